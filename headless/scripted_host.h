@@ -1,0 +1,67 @@
+// A host for running the show without a screen: keys and breaks come from a script, either
+// at the show's key waits or at points of the machine's virtual time, and whoever runs the
+// script may look at the machine at every key wait.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "platform/emulated_pc.h"
+#include "platform/keyboard.h"
+#include "platform/machine_host.h"
+
+namespace headless {
+
+// What arrives while the show waits for a key, or at a moment of its clock.
+struct Input {
+  enum class Kind : uint8_t { Keys, BreakKey, BreakRequest };
+  Kind kind = Kind::Keys;
+  std::vector<platform::KeyStroke> keys;
+
+  static Input key(platform::KeyStroke stroke) { return {Kind::Keys, {stroke}}; }
+  static Input character(uint8_t code) { return key(platform::KeyStroke::character(code)); }
+  static Input extended(uint8_t scanCode) { return key(platform::KeyStroke::extended(scanCode)); }
+  static Input esc() { return character(platform::EscCode); }
+  static Input breakKey() { return {Kind::BreakKey, {}}; }
+  static Input breakRequest() { return {Kind::BreakRequest, {}}; }
+};
+
+class ScriptedHost final : public platform::MachineHost {
+ public:
+  using WaitObserver = std::function<void(platform::EmulatedPc&, size_t waitNumber)>;
+
+  // Answers the next key wait that finds nothing typed.
+  ScriptedHost& atWait(Input input);
+  // Arrives at the first display refresh at or after `micros` of machine time.
+  ScriptedHost& atTime(uint64_t micros, Input input);
+  // Called at every key wait, before the script answers it.
+  void observeWaits(WaitObserver observer) { observer_ = std::move(observer); }
+
+  size_t waitsSeen() const { return waitsSeen_; }
+  size_t refreshesSeen() const { return refreshesSeen_; }
+  bool consoleClosed() const { return consoleClosed_; }
+
+  void onRefresh(platform::EmulatedPc& pc) override;
+  void waitForKey(platform::EmulatedPc& pc) override;
+  void onConsoleClosed(platform::EmulatedPc& /*pc*/) override { consoleClosed_ = true; }
+
+ private:
+  struct TimedInput {
+    uint64_t micros;
+    Input input;
+  };
+  static void deliver(platform::EmulatedPc& pc, const Input& input);
+
+  std::vector<Input> waitScript_;
+  size_t nextWait_ = 0;
+  std::vector<TimedInput> timedScript_;
+  size_t nextTimed_ = 0;
+  WaitObserver observer_;
+  size_t waitsSeen_ = 0;
+  size_t refreshesSeen_ = 0;
+  bool consoleClosed_ = false;
+};
+
+}  // namespace headless

@@ -1,0 +1,78 @@
+// DOS-like file and process services over the host's file system: open an existing file
+// for reading, read it, close it; the critical-error and break-request hooks; standard
+// output and the end of the process. Works without allocating.
+#pragma once
+
+#include <array>
+#include <climits>
+#include <cstdint>
+#include <string>
+
+#include "platform/pc.h"
+
+namespace platform {
+
+enum class FileOperation : uint8_t { Open, Read, Close };
+
+// A failure a test wants a file operation to meet, as the errno the host would give.
+struct InjectedFault {
+  FileOperation operation;
+  int errnoValue;
+  unsigned skipCalls = 0;  // let this many calls of that operation succeed first
+};
+
+// What dosTerminate throws on the host, so that the entry can return how the program ended.
+struct ProcessEnded {
+  uint8_t exitCode;
+};
+
+class DosServices {
+ public:
+  static constexpr size_t MaxOpenFiles = 8;
+
+  DosServices();
+  ~DosServices();
+  DosServices(const DosServices&) = delete;
+  DosServices& operator=(const DosServices&) = delete;
+
+  // The directory that names without a directory part are looked up in; "." by default.
+  void setCurrentDirectory(const std::string& directory);
+  void injectFault(InjectedFault fault) { fault_ = fault; faultArmed_ = true; }
+
+  uint16_t open(const char* name, FileHandle& handle);
+  uint16_t read(FileHandle handle, uint8_t* buffer, uint16_t size, uint16_t& bytesRead);
+  uint16_t close(FileHandle handle);
+  size_t openFileCount() const;
+  uint64_t bytesReadTotal() const { return bytesReadTotal_; }
+  uint32_t readCalls() const { return readCalls_; }
+
+  void installHooks(DeviceErrorHook onDeviceError, BreakRequestHook onBreakRequest) {
+    deviceErrorHook_ = onDeviceError;
+    breakRequestHook_ = onBreakRequest;
+  }
+  void restoreHooks() { installHooks(nullptr, nullptr); }
+  bool hooksInstalled() const { return deviceErrorHook_ != nullptr || breakRequestHook_ != nullptr; }
+
+  // The operating system's break request (a signal on the host), acted on during the
+  // machine's next call into it.
+  void requestBreak() { breakRequested_ = true; }
+  bool breakRequested() const { return breakRequested_; }
+  void deliverBreakRequest();
+
+ private:
+  uint16_t fail(int errnoValue);
+  bool faultFires(FileOperation operation);
+  int openInDirectory(const char* name) const;
+
+  std::array<char, PATH_MAX> directory_{};
+  std::array<int, MaxOpenFiles> fds_{};
+  DeviceErrorHook deviceErrorHook_ = nullptr;
+  BreakRequestHook breakRequestHook_ = nullptr;
+  bool breakRequested_ = false;
+  InjectedFault fault_{};
+  bool faultArmed_ = false;
+  uint64_t bytesReadTotal_ = 0;
+  uint32_t readCalls_ = 0;
+};
+
+}  // namespace platform

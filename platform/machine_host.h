@@ -1,0 +1,28 @@
+// What an emulated PC needs from whatever shows it: a terminal, a window, or a test.
+#pragma once
+
+namespace platform {
+
+class EmulatedPc;
+
+class MachineHost {
+ public:
+  // The machine's clock passed a display refresh: keep up with the wall clock, present
+  // what changed, take in keys.
+  virtual void onRefresh(EmulatedPc& pc) = 0;
+  // The console wants a key and none is typed: return once a key, a break or an
+  // operating-system break request has arrived.
+  virtual void waitForKey(EmulatedPc& pc) = 0;
+  virtual void onBell(EmulatedPc& /*pc*/) {}
+  // The program closed its console on its way out: show the last screen, give the
+  // terminal back.
+  virtual void onConsoleClosed(EmulatedPc& /*pc*/) {}
+  // A byte for standard output. Return false to let the machine show it on its own screen,
+  // as DOS does when standard output is the console.
+  virtual bool writeStandardOutput(char /*character*/) { return false; }
+
+ protected:
+  ~MachineHost() = default;
+};
+
+}  // namespace platform

@@ -1,0 +1,58 @@
+// The CRT-style text console: one window over the 80x25 screen, one text attribute for
+// every write and clear, teletype-like output with wrap and scroll, BIOS key reading with
+// extended keys as 0 plus scan code, pauses, and the Ctrl-Break action.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/pc.h"
+
+namespace platform {
+
+class EmulatedPc;
+
+class TextConsole {
+ public:
+  explicit TextConsole(EmulatedPc& pc) : pc_(pc) {}
+
+  void start(HaltRoutine onBreak);
+  void close();
+  void unhookBreakKey() { onBreak_ = nullptr; }
+  bool breakKeyHooked() const { return onBreak_ != nullptr; }
+  bool started() const { return started_; }
+
+  uint8_t textAttribute() const { return textAttribute_; }
+  uint8_t windowRightEdge() const { return WindowRightEdge; }
+
+  void clearScreen();
+  void gotoXY(uint8_t column, uint8_t row);
+  void writeText(const char* bytes, uint16_t length, int16_t width);
+  void writeChar(char character, int16_t width);
+  void writeLineEnd();
+  uint8_t readKey();
+  void delayMs(uint16_t milliseconds);
+
+  // BIOS teletype output, the path of DOS's direct console output: keeps the attribute of
+  // the cell it writes into and makes no break check.
+  void teletype(char character);
+
+ private:
+  static constexpr uint8_t WindowRightEdge = 79;
+  static constexpr uint8_t BottomRow = 24;
+
+  void put(uint8_t character, uint8_t attribute);
+  void emit(char character);
+  void emitSpaces(int count);
+  void lineFeed(uint8_t fillAttribute);
+  void scrollUp(uint8_t fillAttribute);
+  void checkBreak();
+
+  EmulatedPc& pc_;
+  HaltRoutine onBreak_ = nullptr;
+  uint8_t textAttribute_ = 0x07;
+  uint8_t pendingScanCode_ = 0;
+  bool scanCodePending_ = false;
+  bool started_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,61 @@
+#include "show/run_show.h"
+
+#include "cursor/cursor_guard.h"
+#include "palette/palette_fades.h"
+#include "platform/pc.h"
+#include "screens/pictures.h"
+#include "screens/show_caption.h"
+#include "screens/show_picture.h"
+#include "viewer/text_viewer.h"
+
+namespace quorbel {
+
+namespace {
+// Nine line ends after the information picture's key wait: the cursor ends at column 1,
+// row 11, the first row under the picture's text.
+constexpr int ClosingLineEnds = 9;
+}  // namespace
+
+void runShow() {
+  capturePalette();
+  hideCursor();
+
+  fadeOut();
+  platform::clearScreen();
+  fadeInFast();
+  showCaption(FirstCaption, CaptionRow);
+
+  fadeOut();
+  platform::clearScreen();
+  fadeInFast();
+  showCaption(SecondCaption, CaptionRow);
+
+  fadeOut();
+  hideCursor();
+  showPicture(TitlePicture);  // covers every cell: no clear needed
+  fadeInSlow();
+  platform::readKey();
+
+  fadeOut();
+  platform::clearScreen();
+  fadeInFast();
+  runTextViewer();
+
+  fadeOut();
+  showPicture(LogoPicture);
+  fadeInSlow();
+  platform::readKey();
+
+  fadeOut();
+  platform::clearScreen();
+  fadeInFast();
+  showPicture(InfoPicture);
+  platform::writeLineEnd();
+  platform::readKey();
+  for (int i = 0; i < ClosingLineEnds; ++i) {
+    platform::writeLineEnd();
+  }
+  restoreCursor();
+}
+
+}  // namespace quorbel
