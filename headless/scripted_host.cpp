@@ -17,18 +17,13 @@ ScriptedHost& ScriptedHost::atTime(uint64_t micros, Input input) {
 }
 
 void ScriptedHost::deliver(platform::EmulatedPc& pc, const Input& input) {
-  switch (input.kind) {
-    case Input::Kind::Keys:
-      for (const platform::KeyStroke key : input.keys) {
-        pc.keyboard().press(key);
-      }
-      break;
-    case Input::Kind::BreakKey:
-      pc.keyboard().markBreak();
-      break;
-    case Input::Kind::BreakRequest:
-      pc.dos().requestBreak();
-      break;
+  for (const platform::KeyStroke key : input.keys) {
+    pc.keyboard().press(key);
+  }
+  if (input.kind == Input::Kind::BreakKey) {
+    pc.keyboard().markBreak();
+  } else if (input.kind == Input::Kind::BreakRequest) {
+    pc.dos().requestBreak();
   }
 }
 
@@ -37,11 +32,21 @@ void ScriptedHost::onRefresh(platform::EmulatedPc& pc) {
   while (nextTimed_ < timedScript_.size() && timedScript_[nextTimed_].micros <= pc.clock().nowMicros()) {
     deliver(pc, timedScript_[nextTimed_++].input);
   }
+  if (refreshObserver_) {
+    refreshObserver_(pc);
+  }
+}
+
+void ScriptedHost::onConsoleClosed(platform::EmulatedPc& pc) {
+  consoleClosed_ = true;
+  if (closeObserver_) {
+    closeObserver_(pc);
+  }
 }
 
 void ScriptedHost::waitForKey(platform::EmulatedPc& pc) {
-  if (observer_) {
-    observer_(pc, waitsSeen_);
+  if (waitObserver_) {
+    waitObserver_(pc, waitsSeen_);
   }
   ++waitsSeen_;
   if (nextWait_ == waitScript_.size()) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "platform/emulated_pc.h"
@@ -24,20 +25,28 @@ struct Input {
   static Input character(uint8_t code) { return key(platform::KeyStroke::character(code)); }
   static Input extended(uint8_t scanCode) { return key(platform::KeyStroke::extended(scanCode)); }
   static Input esc() { return character(platform::EscCode); }
-  static Input breakKey() { return {Kind::BreakKey, {}}; }
+  // Ctrl-Break, after any keys typed just before it.
+  static Input breakKey(std::vector<platform::KeyStroke> typedBefore = {}) {
+    return {Kind::BreakKey, std::move(typedBefore)};
+  }
   static Input breakRequest() { return {Kind::BreakRequest, {}}; }
 };
 
 class ScriptedHost final : public platform::MachineHost {
  public:
   using WaitObserver = std::function<void(platform::EmulatedPc&, size_t waitNumber)>;
+  using MachineObserver = std::function<void(platform::EmulatedPc&)>;
 
   // Answers the next key wait that finds nothing typed.
   ScriptedHost& atWait(Input input);
   // Arrives at the first display refresh at or after `micros` of machine time.
   ScriptedHost& atTime(uint64_t micros, Input input);
   // Called at every key wait, before the script answers it.
-  void observeWaits(WaitObserver observer) { observer_ = std::move(observer); }
+  void observeWaits(WaitObserver observer) { waitObserver_ = std::move(observer); }
+  // Called at every display refresh the machine's clock passes.
+  void observeRefreshes(MachineObserver observer) { refreshObserver_ = std::move(observer); }
+  // Called when the program closes its console on the way out, before any failure report.
+  void observeConsoleClosed(MachineObserver observer) { closeObserver_ = std::move(observer); }
 
   size_t waitsSeen() const { return waitsSeen_; }
   size_t refreshesSeen() const { return refreshesSeen_; }
@@ -45,7 +54,7 @@ class ScriptedHost final : public platform::MachineHost {
 
   void onRefresh(platform::EmulatedPc& pc) override;
   void waitForKey(platform::EmulatedPc& pc) override;
-  void onConsoleClosed(platform::EmulatedPc& /*pc*/) override { consoleClosed_ = true; }
+  void onConsoleClosed(platform::EmulatedPc& pc) override;
 
  private:
   struct TimedInput {
@@ -58,7 +67,9 @@ class ScriptedHost final : public platform::MachineHost {
   size_t nextWait_ = 0;
   std::vector<TimedInput> timedScript_;
   size_t nextTimed_ = 0;
-  WaitObserver observer_;
+  WaitObserver waitObserver_;
+  MachineObserver refreshObserver_;
+  MachineObserver closeObserver_;
   size_t waitsSeen_ = 0;
   size_t refreshesSeen_ = 0;
   bool consoleClosed_ = false;

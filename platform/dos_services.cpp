@@ -1,7 +1,5 @@
 #include "platform/dos_services.h"
 
-#include "platform/dos_errors.h"
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
@@ -11,6 +9,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+#include "platform/dos_errors.h"
 
 namespace platform {
 
@@ -116,7 +116,7 @@ uint16_t DosServices::open(const char* name, FileHandle& handle) {
   if (fd < 0) {
     return fail(errno != 0 ? errno : ENOENT);
   }
-  struct stat status{};
+  struct stat status {};
   if (::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
     ::close(fd);
     return fail(EISDIR);

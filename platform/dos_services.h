@@ -37,7 +37,10 @@ class DosServices {
 
   // The directory that names without a directory part are looked up in; "." by default.
   void setCurrentDirectory(const std::string& directory);
-  void injectFault(InjectedFault fault) { fault_ = fault; faultArmed_ = true; }
+  void injectFault(InjectedFault fault) {
+    fault_ = fault;
+    faultArmed_ = true;
+  }
 
   uint16_t open(const char* name, FileHandle& handle);
   uint16_t read(FileHandle handle, uint8_t* buffer, uint16_t size, uint16_t& bytesRead);

@@ -28,9 +28,7 @@ class MachineClock {
   }
 
   uint64_t refreshIndex() const { return refreshIndexAt(nowMicros_); }
-  static constexpr uint64_t refreshIndexAt(uint64_t micros) {
-    return micros * RefreshMilliHertz / 1'000'000'000;
-  }
+  static constexpr uint64_t refreshIndexAt(uint64_t micros) { return micros * RefreshMilliHertz / 1'000'000'000; }
   // The first microsecond at which refresh `index` has begun.
   static constexpr uint64_t refreshStartMicros(uint64_t index) {
     return (index * 1'000'000'000 + RefreshMilliHertz - 1) / RefreshMilliHertz;

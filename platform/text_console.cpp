@@ -64,6 +64,13 @@ void TextConsole::lineFeed(uint8_t fillAttribute) {
   }
 }
 
+void TextConsole::backspace() {
+  VgaAdapter& adapter = pc_.adapter();
+  if (adapter.cursorColumn() > 0) {
+    adapter.setCursorPosition(static_cast<uint8_t>(adapter.cursorColumn() - 1), adapter.cursorRow());
+  }
+}
+
 void TextConsole::put(uint8_t character, uint8_t attribute) {
   VgaAdapter& adapter = pc_.adapter();
   adapter.putCell(adapter.cursorColumn(), adapter.cursorRow(), character, attribute);
@@ -76,15 +83,14 @@ void TextConsole::put(uint8_t character, uint8_t attribute) {
 }
 
 void TextConsole::emit(char character) {
+  ++bytesWritten_;
   VgaAdapter& adapter = pc_.adapter();
   switch (static_cast<uint8_t>(character)) {
     case 7:
       pc_.ringBell();
       break;
     case 8:
-      if (adapter.cursorColumn() > 0) {
-        adapter.setCursorPosition(static_cast<uint8_t>(adapter.cursorColumn() - 1), adapter.cursorRow());
-      }
+      backspace();
       break;
     case 10:
       lineFeed(textAttribute_);
@@ -172,9 +178,13 @@ void TextConsole::teletype(char character) {
       pc_.ringBell();
       break;
     case 8:
+      backspace();
+      break;
     case 10:
+      lineFeed(adapter.attribute(adapter.cursorColumn(), adapter.cursorRow()));
+      break;
     case 13:
-      emit(character);
+      adapter.setCursorPosition(0, adapter.cursorRow());
       break;
     default: {
       const uint8_t attribute = adapter.attribute(adapter.cursorColumn(), adapter.cursorRow());

@@ -20,6 +20,8 @@ class TextConsole {
   void unhookBreakKey() { onBreak_ = nullptr; }
   bool breakKeyHooked() const { return onBreak_ != nullptr; }
   bool started() const { return started_; }
+  // Bytes written by writeText, writeChar and writeLineEnd since start-up.
+  uint64_t bytesWritten() const { return bytesWritten_; }
 
   uint8_t textAttribute() const { return textAttribute_; }
   uint8_t windowRightEdge() const { return WindowRightEdge; }
@@ -41,6 +43,7 @@ class TextConsole {
   static constexpr uint8_t BottomRow = 24;
 
   void put(uint8_t character, uint8_t attribute);
+  void backspace();
   void emit(char character);
   void emitSpaces(int count);
   void lineFeed(uint8_t fillAttribute);
@@ -53,6 +56,7 @@ class TextConsole {
   uint8_t pendingScanCode_ = 0;
   bool scanCodePending_ = false;
   bool started_ = false;
+  uint64_t bytesWritten_ = 0;
 };
 
 }  // namespace platform

@@ -1,30 +1,184 @@
+// The whole show on the virtual clock, from start-up to each way out.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
+#include <cstring>
+#include <string>
+#include <vector>
 
-#include "headless/scripted_host.h"
-#include "platform/program_runner.h"
-#include "show/program.h"
+#include "platform/frame.h"
+#include "screens/pictures.h"
+#include "tests/support/show_fixture.h"
 
 namespace {
 
-TEST(Show, RunsToTheEnd) {
-  const auto dir = std::filesystem::temp_directory_path() / "quorbel-smoke";
-  std::filesystem::create_directories(dir);
-  std::ofstream(dir / "Quorbel.dat") << "Hello\r\nWorld\r\n";
-  headless::ScriptedHost host;
-  host.atWait(headless::Input::character(' '))
-      .atWait(headless::Input::esc())
-      .atWait(headless::Input::character(' '))
-      .atWait(headless::Input::character(' '));
-  platform::EmulatedPc pc(&host);
-  pc.dos().setCurrentDirectory(dir.string());
-  const auto outcome = platform::runProgram(pc, &quorbel::programEntry);
-  EXPECT_EQ(outcome.ending, platform::ProgramOutcome::Ending::Exited);
-  EXPECT_EQ(outcome.exitCode, 0);
-  EXPECT_EQ(pc.adapter().cursorRow(), 10);
-  std::printf("time %llu\n", static_cast<unsigned long long>(pc.clock().nowMicros()));
+using headless::Input;
+using platform::KeyStroke;
+using testing_support::exited;
+using testing_support::rowText;
+using testing_support::ShowRun;
+
+// The designed schedule, in microseconds of machine time: pauses plus palette port accesses.
+constexpr uint64_t PortAccessesPerStep = 256 * 4;
+constexpr uint64_t CaptureMicros = 256 * 4;
+constexpr uint64_t FadeOutMicros = 40 * (PortAccessesPerStep + 40'000);
+constexpr uint64_t FastFadeInMicros = 50 * PortAccessesPerStep;
+constexpr uint64_t SlowFadeInMicros = 50 * (PortAccessesPerStep + 90'000);
+constexpr uint64_t CaptionMicros = 500'000;
+constexpr uint64_t ShowMicros =
+    CaptureMicros + 6 * FadeOutMicros + 4 * FastFadeInMicros + 2 * SlowFadeInMicros + 2 * CaptionMicros;
+// Moments inside the show, for keys typed ahead.
+constexpr uint64_t DuringFirstFadeOut = CaptureMicros + FadeOutMicros / 2;
+constexpr uint64_t DuringFirstCaption = CaptureMicros + FadeOutMicros + FastFadeInMicros + CaptionMicros / 2;
+constexpr uint64_t TitleFadeInStart = CaptureMicros + 3 * FadeOutMicros + 2 * FastFadeInMicros + 2 * CaptionMicros;
+constexpr uint64_t DuringTitleFadeIn = TitleFadeInStart + SlowFadeInMicros / 2;
+
+bool showsPicture(const platform::Frame& frame, const quorbel::ScreenImage& picture) {
+  return std::memcmp(frame.cells.data(), picture.data(), sizeof picture) == 0;
+}
+
+bool hasDefaultPalette(const platform::Frame& frame) {
+  for (int i = 0; i < 256; ++i) {
+    if (frame.dac[static_cast<size_t>(i)] != platform::VgaAdapter::defaultDacRegister(static_cast<uint8_t>(i))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+struct Caption {
+  std::string row12;
+  uint8_t cursorColumn;
+  uint8_t cursorRow;
+};
+
+TEST(WholeShow, ShowsEveryScreenInOrderAndLeavesTheInformationPicture) {
+  ShowRun show(testing_support::crlfLines(30));
+  std::vector<platform::Frame> atWaits;
+  std::vector<Caption> captions;
+  show.host().observeWaits([&](platform::EmulatedPc& pc, size_t) { atWaits.push_back(platform::captureFrame(pc)); });
+  show.host().observeRefreshes([&](platform::EmulatedPc& pc) {
+    const std::string row = rowText(pc, 12);
+    const bool beforeTheTitleWait =
+        show.host().waitsSeen() == 0 && !showsPicture(platform::captureFrame(pc), quorbel::TitlePicture);
+    if (beforeTheTitleWait && row != std::string(80, ' ') && (captions.empty() || captions.back().row12 != row)) {
+      captions.push_back({row, pc.adapter().cursorColumn(), pc.adapter().cursorRow()});
+    }
+  });
+  show.answerEveryWait();
+
+  ASSERT_EQ(show.run(), exited(0));
+
+  ASSERT_EQ(captions.size(), 2u);
+  EXPECT_EQ(captions[0].row12, std::string(27, ' ') + "Quorbel Online Emag...." + std::string(30, ' '));
+  EXPECT_EQ(captions[1].row12, std::string(30, ' ') + "....Coming Soon..." + std::string(32, ' '));
+  for (const Caption& caption : captions) {
+    EXPECT_EQ(caption.cursorColumn, 0);
+    EXPECT_EQ(caption.cursorRow, 12);
+  }
+
+  ASSERT_EQ(atWaits.size(), 4u);
+  const auto& [title, viewer, logo, info] = std::tie(atWaits[0], atWaits[1], atWaits[2], atWaits[3]);
+  EXPECT_TRUE(showsPicture(title, quorbel::TitlePicture));
+  EXPECT_TRUE(showsPicture(logo, quorbel::LogoPicture));
+  EXPECT_TRUE(showsPicture(info, quorbel::InfoPicture));
+  EXPECT_EQ(viewer.character(0, 0), 'L');
+  EXPECT_EQ(viewer.character(0, 22), 'L');
+  for (const platform::Frame* frame : {&title, &viewer, &logo, &info}) {
+    EXPECT_TRUE(hasDefaultPalette(*frame)) << "every wait comes after a full fade-in";
+    EXPECT_FALSE(frame->cursorVisible());
+  }
+  EXPECT_EQ(info.cursorColumn, 0);
+  EXPECT_EQ(info.cursorRow, 1);
+
+  const platform::Frame last = platform::captureFrame(show.pc());
+  EXPECT_TRUE(showsPicture(last, quorbel::InfoPicture));
+  EXPECT_TRUE(hasDefaultPalette(last));
+  EXPECT_EQ(last.cursorColumn, 0);
+  EXPECT_EQ(last.cursorRow, 10);
+  EXPECT_EQ(last.cursorStart, 0x06);
+  EXPECT_EQ(last.cursorEnd, 0x07);
+  EXPECT_EQ(show.pc().clock().nowMicros(), ShowMicros);
+  EXPECT_GE(ShowMicros, 19'600'000u);
+}
+
+// Records the palette ports: the capture, then every fade step.
+class PortRecorder final : public platform::PortObserver {
+ public:
+  void onPortAccess(const platform::PortAccess& access) override { accesses.push_back(access); }
+  std::vector<platform::PortAccess> accesses;
+};
+
+TEST(WholeShow, PortTrafficIsOneCaptureThenFullAscendingFadeSteps) {
+  ShowRun show(testing_support::crlfLines(3));
+  PortRecorder recorder;
+  show.pc().adapter().setPortObserver(&recorder);
+  show.answerEveryWait();
+  ASSERT_EQ(show.run(), exited(0));
+
+  using platform::PortDirection;
+  constexpr size_t Steps = 6 * 40 + 6 * 50;
+  ASSERT_EQ(recorder.accesses.size(), 1024 + Steps * 1024);
+  for (size_t i = 0; i < 256; ++i) {
+    const auto* entry = &recorder.accesses[4 * i];
+    ASSERT_EQ(entry[0], (platform::PortAccess{PortDirection::Out, 0x3C7, static_cast<uint8_t>(i)}));
+    for (int component = 1; component <= 3; ++component) {
+      ASSERT_EQ(entry[component].direction, PortDirection::In);
+      ASSERT_EQ(entry[component].port, 0x3C9);
+    }
+  }
+  for (size_t step = 0; step < Steps; ++step) {
+    for (size_t i = 0; i < 256; ++i) {
+      const auto* entry = &recorder.accesses[1024 + step * 1024 + 4 * i];
+      ASSERT_EQ(entry[0], (platform::PortAccess{PortDirection::Out, 0x3C8, static_cast<uint8_t>(i)})) << step;
+      for (int component = 1; component <= 3; ++component) {
+        ASSERT_EQ(entry[component].direction, PortDirection::Out);
+        ASSERT_EQ(entry[component].port, 0x3C9);
+      }
+    }
+  }
+  // The first fade-out takes white (register 63, 3Fh) down by one a step, to 23.
+  const auto whiteRedAt = [&](size_t step) { return recorder.accesses[1024 + step * 1024 + 4 * 63 + 1].value; };
+  EXPECT_EQ(whiteRedAt(0), 62);
+  EXPECT_EQ(whiteRedAt(39), 23);
+  EXPECT_EQ(whiteRedAt(40), 24) << "the fast fade-in follows";
+}
+
+TEST(WholeShow, KeysTypedAheadAnswerTheWaitsWithoutShorteningAnyPause) {
+  for (const uint64_t when : {DuringFirstFadeOut, DuringFirstCaption, DuringTitleFadeIn}) {
+    SCOPED_TRACE(when);
+    ShowRun show(testing_support::crlfLines(3));
+    show.host().atTime(when, Input{Input::Kind::Keys,
+                                   {KeyStroke::character('a'), KeyStroke::character(27), KeyStroke::character('b'),
+                                    KeyStroke::character('c')}});
+    ASSERT_EQ(show.run(), exited(0));
+    EXPECT_EQ(show.host().waitsSeen(), 0u);
+    EXPECT_EQ(show.pc().clock().nowMicros(), ShowMicros);
+  }
+}
+
+TEST(WholeShow, ExtendedKeyAtTheLogoAlsoAnswersTheLastWait) {
+  ShowRun show(testing_support::crlfLines(3));
+  show.host().atWait(Input::character(' ')).atWait(Input::esc()).atWait(Input::extended(platform::scan::F1));
+  ASSERT_EQ(show.run(), exited(0));
+  EXPECT_EQ(show.host().waitsSeen(), 3u);
+  EXPECT_TRUE(showsPicture(platform::captureFrame(show.pc()), quorbel::InfoPicture));
+}
+
+TEST(WholeShow, SecondCodeOfAnExtendedKeyAtTheTitleIsTheViewersFirstKey) {
+  struct Case {
+    uint8_t scanCode;
+    size_t waits;  // 27 reads as Esc and leaves the viewer; any other first code is ignored
+  };
+  for (const Case c : {Case{27, 3}, Case{platform::scan::Down, 4}}) {
+    SCOPED_TRACE(int{c.scanCode});
+    ShowRun show(testing_support::crlfLines(40));
+    show.host().atWait(Input::extended(c.scanCode));
+    for (int i = 0; i < 3; ++i) {
+      show.host().atWait(Input::esc());
+    }
+    ASSERT_EQ(show.run(), exited(0));
+    EXPECT_EQ(show.host().waitsSeen(), c.waits);
+  }
 }
 
 }  // namespace
