@@ -1,0 +1,203 @@
+// Every way out of the show: break key, break request, a missing data file, and the exit
+// chain with its order, exit codes and report.
+#include "show/termination.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cursor/cursor_guard.h"
+#include "palette/palette_fades.h"
+#include "platform/pc.h"
+#include "show/program.h"
+#include "tests/support/show_fixture.h"
+
+namespace {
+
+using headless::Input;
+using platform::KeyStroke;
+using testing_support::exited;
+using testing_support::rowText;
+using testing_support::ShowRun;
+
+constexpr uint64_t DuringFirstFadeOut = 800'000;
+constexpr uint64_t DuringFirstCaption = 1'024 + 1'640'960 + 51'200 + 250'000;
+
+std::string padded(const std::string& text) { return text + std::string(80 - text.size(), ' '); }
+
+enum class PaletteAtEnd { AsCaptured, AsLeftByTheFade };
+
+void expectRestoredMachine(const platform::EmulatedPc& pc, PaletteAtEnd palette = PaletteAtEnd::AsCaptured) {
+  EXPECT_EQ(pc.adapter().cursorStart(), 0x06);
+  EXPECT_EQ(pc.adapter().cursorEnd(), 0x07);
+  if (palette == PaletteAtEnd::AsCaptured) {
+    EXPECT_EQ(pc.adapter().dac()[63], (platform::DacRegister{63, 63, 63}));
+  }
+  EXPECT_FALSE(pc.dos().hooksInstalled());
+  EXPECT_FALSE(pc.console().breakKeyHooked());
+  EXPECT_EQ(pc.dos().openFileCount(), 0u);
+}
+
+TEST(BreakKey, AtEachKindOfWaitWritesCaretCAtTheCursorAndEndsWith255) {
+  struct Case {
+    const char* wait;
+    size_t answeredBefore;  // waits answered normally before the break
+    uint8_t caretRow;       // 1-based row where "^C" appears at column 1
+  };
+  const Case cases[] = {{"title", 0, 13}, {"viewer", 1, 24}, {"logo", 2, 24}, {"information", 3, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.wait);
+    ShowRun show(testing_support::crlfLines(40));
+    const Input answers[] = {Input::character(' '), Input::esc(), Input::character(' ')};
+    for (size_t i = 0; i < c.answeredBefore; ++i) {
+      show.host().atWait(answers[i]);
+    }
+    show.host().atWait(Input::breakKey({KeyStroke::character('x'), KeyStroke::extended(platform::scan::Down)}));
+    show.pc().redirectStandardOutput();
+
+    ASSERT_EQ(show.run(), exited(255));
+    EXPECT_EQ(rowText(show.pc(), c.caretRow).substr(0, 2), "^C");
+    EXPECT_EQ(show.pc().adapter().cursorColumn(), 0) << "a line end follows the caret and C";
+    EXPECT_EQ(show.pc().adapter().cursorRow(), c.caretRow) << "0-based: the row under the caret";
+    EXPECT_FALSE(show.pc().keyboard().hasKey()) << "the type-ahead is emptied";
+    EXPECT_EQ(show.pc().capturedStandardOutput(), "");
+    expectRestoredMachine(show.pc());
+  }
+}
+
+TEST(BreakKey, MarkedDuringAPauseIsActedOnAfterTheNextText) {
+  struct Case {
+    uint64_t when;
+    std::string row12;
+  };
+  const Case cases[] = {
+      {DuringFirstFadeOut, padded(std::string(27, ' ') + "Quorbel Online Emag....^C")},
+      {DuringFirstCaption, padded(std::string(30, ' ') + "....Coming Soon...^C")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.when);
+    ShowRun show(testing_support::crlfLines(3));
+    show.host().atTime(c.when, Input::breakKey());
+    ASSERT_EQ(show.run(), exited(255));
+    EXPECT_EQ(rowText(show.pc(), 12), c.row12);
+    EXPECT_EQ(show.host().waitsSeen(), 0u);
+    expectRestoredMachine(show.pc());
+  }
+}
+
+// The operating system's request does not wait for the console: it ends the show at once,
+// even in the middle of a fade, which nothing undoes at exit.
+TEST(BreakRequest, EndsTheShowAtOnceWith255WithoutCaretC) {
+  ShowRun show(testing_support::crlfLines(3));
+  show.host().atTime(DuringFirstFadeOut, Input::breakRequest());
+  ASSERT_EQ(show.run(), exited(255));
+  for (uint8_t row = 1; row <= 25; ++row) {
+    EXPECT_EQ(rowText(show.pc(), row).find("^C"), std::string::npos);
+  }
+  EXPECT_LT(show.pc().clock().nowMicros(), DuringFirstFadeOut + 2 * 41'024) << "within a fade step or two";
+  expectRestoredMachine(show.pc(), PaletteAtEnd::AsLeftByTheFade);
+}
+
+TEST(MissingDataFile, ReportsError2OnTheClearedScreenAfterTheCursorIsRestored) {
+  ShowRun show(std::nullopt);
+  show.answerEveryWait();
+  bool cursorRestoredBeforeReport = false;
+  show.host().observeConsoleClosed([&](platform::EmulatedPc& pc) {
+    cursorRestoredBeforeReport =
+        pc.adapter().cursorStart() == 0x06 && pc.adapter().cursorEnd() == 0x07 && rowText(pc, 1) == padded("");
+  });
+
+  ASSERT_EQ(show.run(), exited(2));
+  EXPECT_TRUE(cursorRestoredBeforeReport);
+  EXPECT_EQ(show.host().waitsSeen(), 1u) << "only the title waits; the logo never comes";
+  EXPECT_EQ(rowText(show.pc(), 1), padded("Runtime error 002 at 0001:0047."));
+  for (uint8_t row = 2; row <= 25; ++row) {
+    EXPECT_EQ(rowText(show.pc(), row), padded("")) << int{row};
+  }
+  EXPECT_EQ(show.pc().adapter().cursorRow(), 1);
+  expectRestoredMachine(show.pc());
+}
+
+TEST(MissingDataFile, RedirectedOutputHoldsTheReportAndTheScreenNone) {
+  ShowRun show(std::nullopt);
+  show.answerEveryWait();
+  show.pc().redirectStandardOutput();
+  ASSERT_EQ(show.run(), exited(2));
+  EXPECT_EQ(show.pc().capturedStandardOutput(), "Runtime error 002 at 0001:0047.\r\n");
+  EXPECT_EQ(rowText(show.pc(), 1), padded(""));
+}
+
+// A second module joining the exit chain after the cursor guard.
+std::vector<std::string> handlerLog;
+quorbel::ExitHandler handlerBeforeLogger = nullptr;
+bool loggerPutsPredecessorBack = true;
+
+void loggingExitHandler() {
+  handlerLog.push_back("logger, pending I/O error " + std::to_string(quorbel::terminationState.pendingIoError));
+  if (loggerPutsPredecessorBack) {
+    quorbel::terminationState.exitChainHead = handlerBeforeLogger;
+  }
+}
+
+uint16_t exitCodeToUse = 0;
+bool failInsteadOfHalting = false;
+
+void entryWithSecondExitHandler() {
+  quorbel::zeroModuleState();
+  quorbel::prepareTermination();
+  platform::startConsole(&quorbel::haltProgram);
+  quorbel::initCursorGuard();
+  quorbel::hideCursor();
+  handlerBeforeLogger = quorbel::terminationState.exitChainHead;
+  quorbel::terminationState.exitChainHead = &loggingExitHandler;
+  quorbel::terminationState.pendingIoError = 99;
+  if (failInsteadOfHalting) {
+    quorbel::runtimeFailure(exitCodeToUse, {0xBEEF, 0x0A0B});
+  }
+  quorbel::haltProgram(exitCodeToUse);
+}
+
+class ExitChain : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    handlerLog.clear();
+    loggerPutsPredecessorBack = true;
+    failInsteadOfHalting = false;
+    show.pc().redirectStandardOutput();
+  }
+  ShowRun show{std::nullopt};
+};
+
+TEST_F(ExitChain, RunsHandlersLatestFirstEachOnceWithTheErrorCleared) {
+  exitCodeToUse = 0x1234;
+  EXPECT_EQ(show.run(&entryWithSecondExitHandler), exited(0x34)) << "only the low 8 bits leave the process";
+  EXPECT_EQ(handlerLog, std::vector<std::string>{"logger, pending I/O error 0"});
+  EXPECT_EQ(show.pc().adapter().cursorStart(), 0x06) << "the cursor guard ran after the logger";
+  EXPECT_EQ(show.pc().capturedStandardOutput(), "");
+}
+
+TEST_F(ExitChain, StopsAtAHandlerThatDoesNotPutItsPredecessorBack) {
+  loggerPutsPredecessorBack = false;
+  exitCodeToUse = 0;
+  EXPECT_EQ(show.run(&entryWithSecondExitHandler), exited(0));
+  EXPECT_EQ(show.pc().adapter().cursorStart(), quorbel::HiddenCursorValue);
+}
+
+TEST_F(ExitChain, FailureReportShowsTheLowByteOfTheNumberAndTheLocationInHex) {
+  failInsteadOfHalting = true;
+  exitCodeToUse = 300;
+  EXPECT_EQ(show.run(&entryWithSecondExitHandler), exited(44));
+  EXPECT_EQ(show.pc().capturedStandardOutput(), "Runtime error 044 at BEEF:0A0B.\r\n");
+}
+
+TEST(CursorGuard, PutsBackExactlyTheShapeFoundEvenAHiddenOne) {
+  ShowRun show(testing_support::crlfLines(3));
+  show.pc().adapter().setCursorShape(0x2B, 0x0C);
+  show.answerEveryWait();
+  ASSERT_EQ(show.run(), exited(0));
+  EXPECT_EQ(show.pc().adapter().cursorStart(), 0x2B);
+  EXPECT_EQ(show.pc().adapter().cursorEnd(), 0x0C);
+}
+
+}  // namespace
