@@ -23,7 +23,9 @@ DosServices::DosServices() {
   setCurrentDirectory(".");
 }
 
-DosServices::~DosServices() {
+DosServices::~DosServices() { closeAllFiles(); }
+
+void DosServices::closeAllFiles() {
   for (int& fd : fds_) {
     if (fd >= 0) {
       ::close(fd);

@@ -46,6 +46,8 @@ class DosServices {
   uint16_t read(FileHandle handle, uint8_t* buffer, uint16_t size, uint16_t& bytesRead);
   uint16_t close(FileHandle handle);
   size_t openFileCount() const;
+  // The end of a process closes whatever it left open.
+  void closeAllFiles();
   uint64_t bytesReadTotal() const { return bytesReadTotal_; }
   uint32_t readCalls() const { return readCalls_; }
 

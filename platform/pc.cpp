@@ -60,6 +60,9 @@ void dosInstallHooks(DeviceErrorHook onDeviceError, BreakRequestHook onBreakRequ
 void dosRestoreHooks() { pc().dos().restoreHooks(); }
 void dosWriteStandardOutput(char character) { pc().writeStandardOutput(character); }
 
-void dosTerminate(uint8_t exitCode) { throw ProcessEnded{exitCode}; }
+void dosTerminate(uint8_t exitCode) {
+  pc().dos().closeAllFiles();
+  throw ProcessEnded{exitCode};
+}
 
 }  // namespace platform

@@ -1,0 +1,224 @@
+// The text page viewer on its own: loading Quorbel.dat, paging, and its failures.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "platform/pc.h"
+#include "show/program.h"
+#include "show/termination.h"
+#include "tests/support/show_fixture.h"
+#include "viewer/text_viewer.h"
+
+namespace {
+
+using headless::Input;
+using testing_support::exited;
+using testing_support::rowText;
+using testing_support::ShowRun;
+
+void viewerOnlyEntry() {
+  quorbel::zeroModuleState();
+  quorbel::prepareTermination();
+  platform::startConsole(&quorbel::haltProgram);
+  quorbel::runTextViewer();
+  quorbel::haltProgram(0);
+}
+
+std::vector<std::string> loadedLines() {
+  std::vector<std::string> lines;
+  const quorbel::ViewerText& text = quorbel::viewerState.viewerText;
+  for (uint16_t n = 1; n <= text.lineCount; ++n) {
+    lines.emplace_back(text.line(n).characters.data(), text.line(n).length);
+  }
+  return lines;
+}
+
+std::string repeat(char c, size_t n) { return std::string(n, c); }
+
+TEST(ViewerLoader, SplitsCutsAndEndsTheTextByItsRules) {
+  struct Case {
+    const char* name;
+    std::string file;
+    std::vector<std::string> lines;
+  };
+  const std::string eighty = repeat('x', 80);
+  const Case cases[] = {
+      {"CR LF line ends", "ABC\r\nDE\r\n", {"ABC", "DE"}},
+      {"lone CR, last line without end", "ABC\rDE", {"ABC", "DE"}},
+      {"empty lines count", "\r\n\r\n", {"", ""}},
+      {"a lone LF is a character", "ABC\nDE\n", {"ABC\nDE\n"}},
+      {"LF only after CR belongs to the end", "A\r\n\nB\r", {"A", "\nB"}},
+      {"1Ah at a line start ends the text", "ABC\r\n\x1AXYZ\r\n", {"ABC"}},
+      {"1Ah inside a line",
+       "AB\x1A"
+       "CD\r\n",
+       {"AB"}},
+      {"1Ah right after CR", "A\r\x1A\nB", {"A"}},
+      {"1Ah in the dropped tail of a long line", repeat('y', 85) + "\x1A\r\nXY", {repeat('y', 80)}},
+      {"a long line keeps its first 80", repeat('z', 100) + "\r\nEF", {repeat('z', 80), "EF"}},
+      {"exactly 80", eighty + "\r\n" + eighty, {eighty, eighty}},
+      {"any byte is a character", std::string("\0\xFF\x1B\t\a", 5) + "\r\n", {std::string("\0\xFF\x1B\t\a", 5)}},
+      {"empty file", "", {}},
+      {"first byte 1Ah",
+       "\x1A"
+       "ABC",
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShowRun show(c.file);
+    show.host().atWait(Input::esc());
+    ASSERT_EQ(show.run(&viewerOnlyEntry), exited(0));
+    EXPECT_EQ(loadedLines(), c.lines);
+  }
+}
+
+TEST(ViewerLoader, KeepsTheFirst200LinesAndReadsIn128ByteBlocksClosingBeforeTheFirstKey) {
+  const std::string file = testing_support::crlfLines(250);
+  ShowRun show(file);
+  size_t openAtFirstKey = 99;
+  uint32_t readsAtFirstKey = 0;
+  show.host().observeWaits([&](platform::EmulatedPc& pc, size_t wait) {
+    if (wait == 0) {
+      openAtFirstKey = pc.dos().openFileCount();
+      readsAtFirstKey = pc.dos().readCalls();
+    }
+  });
+  show.host().atWait(Input::esc());
+  ASSERT_EQ(show.run(&viewerOnlyEntry), exited(0));
+
+  const std::vector<std::string> lines = loadedLines();
+  ASSERT_EQ(lines.size(), 200u);
+  EXPECT_EQ(lines.front(), "Line 1");
+  EXPECT_EQ(lines.back(), "Line 200");
+  EXPECT_EQ(openAtFirstKey, 0u);
+  const size_t bytesOf200Lines = testing_support::crlfLines(200).size();
+  EXPECT_EQ(readsAtFirstKey, bytesOf200Lines / 128 + 1) << "one 128-byte block at a time, and no further";
+}
+
+TEST(ViewerLoader, FindsTheFileUnderAnyCaseOfItsName) {
+  ShowRun show(std::nullopt);
+  show.directory().writeFile("QUORBEL.DAT", "found\r\n");
+  show.host().atWait(Input::esc());
+  ASSERT_EQ(show.run(&viewerOnlyEntry), exited(0));
+  EXPECT_EQ(loadedLines(), std::vector<std::string>{"found"});
+}
+
+TEST(ViewerFailure, EachFileOperationFailsWithItsNumberAndItsOwnLocation) {
+  struct Case {
+    const char* name;
+    bool fileIsADirectory;
+    std::optional<platform::InjectedFault> fault;
+    const char* report;
+  };
+  using platform::FileOperation;
+  const Case cases[] = {
+      {"open: access denied", false, platform::InjectedFault{FileOperation::Open, EACCES},
+       "Runtime error 005 at 0001:0047.\r\n"},
+      {"open: a directory", true, std::nullopt, "Runtime error 005 at 0001:0047.\r\n"},
+      {"open: drive not ready", false, platform::InjectedFault{FileOperation::Open, ENXIO},
+       "Runtime error 152 at 0001:0047.\r\n"},
+      {"first read, in the end test: read fault", false, platform::InjectedFault{FileOperation::Read, EIO},
+       "Runtime error 161 at 0001:0089.\r\n"},
+      {"second read, inside a line: not ready", false, platform::InjectedFault{FileOperation::Read, ENODEV, 1},
+       "Runtime error 152 at 0001:00B2.\r\n"},
+      {"close: read fault", false, platform::InjectedFault{FileOperation::Close, EIO},
+       "Runtime error 161 at 0001:00E6.\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShowRun show(c.fileIsADirectory ? std::nullopt : std::optional<std::string>(repeat('q', 200) + "\r\n"));
+    if (c.fileIsADirectory) {
+      std::filesystem::create_directory(show.directory().path() / "Quorbel.dat");
+    }
+    if (c.fault) {
+      show.pc().dos().injectFault(*c.fault);
+    }
+    show.pc().redirectStandardOutput();
+    show.host().atWait(Input::esc());
+    const platform::ProgramOutcome outcome = show.run(&viewerOnlyEntry);
+    EXPECT_EQ(show.pc().capturedStandardOutput(), c.report);
+    EXPECT_EQ(outcome.exitCode, std::stoi(std::string(c.report).substr(14, 3)));
+    EXPECT_EQ(show.host().waitsSeen(), 0u) << "nothing is paged after a failure";
+    EXPECT_EQ(show.pc().dos().openFileCount(), 0u);
+    EXPECT_EQ(rowText(show.pc(), 1), repeat(' ', 80)) << "the screen was cleared, no text shown";
+  }
+}
+
+struct PagingCase {
+  const char* name;
+  int lines;
+  std::vector<uint8_t> keys;       // scan codes of extended keys, in order
+  std::vector<uint16_t> topLines;  // topLine after each key
+};
+
+class ViewerPaging : public ::testing::TestWithParam<PagingCase> {};
+
+TEST_P(ViewerPaging, MovesWithinTheTextAndRedrawsOnlyWhenThePageMoves) {
+  using namespace platform::scan;
+  const PagingCase& c = GetParam();
+  ShowRun show(testing_support::crlfLines(c.lines));
+  std::vector<uint16_t> topLines;
+  std::vector<uint64_t> bytesAtWaits;
+  std::vector<std::string> firstRows;
+  show.host().observeWaits([&](platform::EmulatedPc& pc, size_t) {
+    topLines.push_back(quorbel::viewerState.topLine);
+    bytesAtWaits.push_back(pc.console().bytesWritten());
+    firstRows.push_back(rowText(pc, 1));
+  });
+  for (const uint8_t key : c.keys) {
+    show.host().atWait(Input::extended(key));
+  }
+  show.host().atWait(Input::esc());
+  ASSERT_EQ(show.run(&viewerOnlyEntry), exited(0));
+
+  ASSERT_EQ(topLines.size(), c.keys.size() + 1);
+  EXPECT_EQ(std::vector<uint16_t>(topLines.begin() + 1, topLines.end()), c.topLines);
+  for (size_t i = 1; i < topLines.size(); ++i) {
+    const uint64_t written = bytesAtWaits[i] - bytesAtWaits[i - 1];
+    EXPECT_EQ(written, topLines[i] == topLines[i - 1] ? 0u : 23u * 80u) << "after key " << i;
+    const std::string expected = topLines[i] <= c.lines ? "Line " + std::to_string(topLines[i]) : std::string();
+    EXPECT_EQ(firstRows[i], expected + repeat(' ', 80 - expected.size()));
+  }
+}
+
+using namespace platform::scan;
+INSTANTIATE_TEST_SUITE_P(
+    Table, ViewerPaging,
+    ::testing::Values(
+        PagingCase{"empty", 0, {Up, Down, PgUp, PgDn}, {1, 1, 1, 1}},
+        PagingCase{"ten lines", 10, {Down, PgDn, Up, PgUp}, {1, 1, 1, 1}},
+        PagingCase{"one page", 23, {Down, PgDn}, {1, 1}},
+        PagingCase{"one line more", 24, {Down, Down, PgUp, PgDn}, {2, 2, 1, 2}},
+        PagingCase{"thirty", 30, {PgDn, PgUp}, {8, 1}},
+        PagingCase{
+            "hundred", 100, {PgDn, PgDn, PgDn, PgDn, PgDn, PgUp, PgUp, PgUp, PgUp}, {24, 47, 70, 78, 78, 55, 32, 9, 1}},
+        PagingCase{"more than fit",
+                   250,
+                   {PgDn, PgDn, PgDn, PgDn, PgDn, PgDn, PgDn, PgDn, PgDn, Down},
+                   {24, 47, 70, 93, 116, 139, 162, 178, 178, 178}},
+        PagingCase{"other extended keys", 50, {Home, End, Left, Right, Ins, Del, F1, 27}, {1, 1, 1, 1, 1, 1, 1, 1}}),
+    [](const ::testing::TestParamInfo<PagingCase>& param) {
+      std::string name = param.param.name;
+      for (char& ch : name) {
+        ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+      }
+      return name;
+    });
+
+TEST(ViewerPage, ShowsTwentyThreeRowsOfLinesAndLeavesRows24And25Alone) {
+  ShowRun show(repeat('a', 80) + "\r\n" + repeat('b', 100) + "\r\nshort\r\n");
+  show.host().atWait(Input::character('q')).atWait(Input::esc());
+  ASSERT_EQ(show.run(&viewerOnlyEntry), exited(0));
+  EXPECT_EQ(rowText(show.pc(), 1), repeat('a', 80));
+  EXPECT_EQ(rowText(show.pc(), 2), repeat('b', 80));
+  EXPECT_EQ(rowText(show.pc(), 3), "short" + repeat(' ', 75));
+  for (uint8_t row = 4; row <= 25; ++row) {
+    EXPECT_EQ(rowText(show.pc(), row), repeat(' ', 80));
+  }
+  EXPECT_EQ(show.pc().adapter().cursorRow(), 23) << "the page's wrap leaves the cursor on row 24";
+}
+
+}  // namespace
