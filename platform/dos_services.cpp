@@ -128,10 +128,17 @@ uint16_t DosServices::open(const char* name, FileHandle& handle) {
   return 0;
 }
 
+int DosServices::descriptorOf(FileHandle handle) const {
+  if (handle < FirstHandle || handle - FirstHandle >= static_cast<int>(fds_.size())) {
+    return -1;
+  }
+  return fds_[handle - FirstHandle];
+}
+
 uint16_t DosServices::read(FileHandle handle, uint8_t* buffer, uint16_t size, uint16_t& bytesRead) {
   bytesRead = 0;
-  const size_t slot = static_cast<size_t>(handle - FirstHandle);
-  if (handle < FirstHandle || slot >= fds_.size() || fds_[slot] < 0) {
+  const int fd = descriptorOf(handle);
+  if (fd < 0) {
     return fail(EBADF);
   }
   ++readCalls_;
@@ -140,7 +147,7 @@ uint16_t DosServices::read(FileHandle handle, uint8_t* buffer, uint16_t size, ui
   }
   ssize_t got = 0;
   do {
-    got = ::read(fds_[slot], buffer, size);
+    got = ::read(fd, buffer, size);
   } while (got < 0 && errno == EINTR);
   if (got < 0) {
     return fail(errno);
@@ -151,12 +158,11 @@ uint16_t DosServices::read(FileHandle handle, uint8_t* buffer, uint16_t size, ui
 }
 
 uint16_t DosServices::close(FileHandle handle) {
-  const size_t slot = static_cast<size_t>(handle - FirstHandle);
-  if (handle < FirstHandle || slot >= fds_.size() || fds_[slot] < 0) {
+  const int fd = descriptorOf(handle);
+  if (fd < 0) {
     return fail(EBADF);
   }
-  const int fd = fds_[slot];
-  fds_[slot] = -1;
+  fds_[handle - FirstHandle] = -1;
   // Linux releases the descriptor even when close reports EINTR: never retry it.
   const int result = ::close(fd);
   if (faultFires(FileOperation::Close)) {

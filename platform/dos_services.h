@@ -68,6 +68,8 @@ class DosServices {
   uint16_t fail(int errnoValue);
   bool faultFires(FileOperation operation);
   int openInDirectory(const char* name) const;
+  // The host descriptor behind a handle, or -1 for a handle not open.
+  int descriptorOf(FileHandle handle) const;
 
   std::array<char, PATH_MAX> directory_{};
   std::array<int, MaxOpenFiles> fds_{};

@@ -46,7 +46,7 @@ void TextConsole::gotoXY(uint8_t column, uint8_t row) {
 
 void TextConsole::scrollUp(uint8_t fillAttribute) {
   TextBuffer& buffer = pc_.adapter().textBuffer();
-  constexpr size_t RowBytes = 2 * VgaAdapter::Columns;
+  constexpr size_t RowBytes = size_t{2} * VgaAdapter::Columns;
   for (size_t i = 0; i + RowBytes < buffer.size(); ++i) {
     buffer[i] = buffer[i + RowBytes];
   }
