@@ -1,0 +1,29 @@
+// Signals while the show plays. The handlers only set flags, except those of crash signals,
+// which give the terminal back with async-signal-safe calls and then let the signal act.
+// The flag signals stay blocked except while the host sleeps in ppoll, so one never
+// arrives unseen between a look at the flags and the sleep.
+#pragma once
+
+#include <signal.h>
+#include <termios.h>
+
+namespace terminal {
+
+struct PendingSignals {
+  bool stop;     // SIGTERM, SIGHUP, SIGQUIT or SIGINT: end the show
+  bool resized;  // SIGWINCH
+  bool suspend;  // SIGTSTP
+  bool resumed;  // SIGCONT
+};
+
+void installSignalHandlers();
+// The mask to sleep with: the flag signals let through.
+const sigset_t& sleepingSignalMask();
+PendingSignals takePendingSignals();
+// What a crash handler restores: these modes on this terminal, and plain colours and a
+// visible cursor.
+void armCrashRestore(int fd, const termios& modes);
+// Stops the process as SIGTSTP would; returns once it is continued.
+void stopProcess();
+
+}  // namespace terminal
