@@ -1,0 +1,15 @@
+// The 8x16 code page 437 glyphs a VGA draws text cells with: one byte per scan line, the
+// leftmost pixel in bit 7. Generated at build time from the system's console font.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace render {
+
+using Glyph = std::array<uint8_t, 16>;
+using VgaFont = std::array<Glyph, 256>;
+
+extern const VgaFont VgaFont8x16;
+
+}  // namespace render
