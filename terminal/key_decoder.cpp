@@ -351,7 +351,9 @@ bool KeyDecoder::parametersArePlain() const {
 uint32_t KeyDecoder::firstParameter() const {
   uint32_t number = 0;
   for (size_t i = 0; i < parameterLength_ && parameters_[i] != ';'; ++i) {
-    number = number * 10 + static_cast<uint32_t>(parameters_[i] - '0');
+    if (number < 100'000) {  // large enough for every key number, small enough never to wrap
+      number = number * 10 + static_cast<uint32_t>(parameters_[i] - '0');
+    }
   }
   return number;
 }
@@ -376,7 +378,11 @@ void KeyDecoder::finishCsi(uint8_t finalByte, InputEvents& events) {
       addExtended(events, ShiftTabScan);
       return;
     default:
-      addExtended(events, letterKeyScan(finalByte));
+      // A key ending in a letter carries no number but 1 before its modifier; anything
+      // else (a cursor position report such as CSI 12;40R) is no key.
+      if (firstParameter() <= 1) {
+        addExtended(events, letterKeyScan(finalByte));
+      }
       return;
   }
 }
