@@ -18,8 +18,8 @@ using testing_support::rowText;
 using testing_support::ShowRun;
 
 // The designed schedule, in microseconds of machine time: pauses plus palette port accesses.
-constexpr uint64_t PortAccessesPerStep = 256 * 4;
-constexpr uint64_t CaptureMicros = 256 * 4;
+constexpr uint64_t PortAccessesPerStep = uint64_t{256} * 4;
+constexpr uint64_t CaptureMicros = uint64_t{256} * 4;
 constexpr uint64_t FadeOutMicros = 40 * (PortAccessesPerStep + 40'000);
 constexpr uint64_t FastFadeInMicros = 50 * PortAccessesPerStep;
 constexpr uint64_t SlowFadeInMicros = 50 * (PortAccessesPerStep + 90'000);
@@ -137,7 +137,7 @@ TEST(WholeShow, PortTrafficIsOneCaptureThenFullAscendingFadeSteps) {
     }
   }
   // The first fade-out takes white (register 63, 3Fh) down by one a step, to 23.
-  const auto whiteRedAt = [&](size_t step) { return recorder.accesses[1024 + step * 1024 + 4 * 63 + 1].value; };
+  const auto whiteRedAt = [&](size_t step) { return recorder.accesses[1024 + step * 1024 + size_t{4} * 63 + 1].value; };
   EXPECT_EQ(whiteRedAt(0), 62);
   EXPECT_EQ(whiteRedAt(39), 23);
   EXPECT_EQ(whiteRedAt(40), 24) << "the fast fade-in follows";

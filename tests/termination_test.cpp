@@ -95,7 +95,7 @@ TEST(BreakRequest, EndsTheShowAtOnceWith255WithoutCaretC) {
   for (uint8_t row = 1; row <= 25; ++row) {
     EXPECT_EQ(rowText(show.pc(), row).find("^C"), std::string::npos);
   }
-  EXPECT_LT(show.pc().clock().nowMicros(), DuringFirstFadeOut + 2 * 41'024) << "within a fade step or two";
+  EXPECT_LT(show.pc().clock().nowMicros(), DuringFirstFadeOut + uint64_t{2} * 41'024) << "within a fade step or two";
   expectRestoredMachine(show.pc(), PaletteAtEnd::AsLeftByTheFade);
 }
 

@@ -52,9 +52,9 @@ TEST(VgaAdapter, DacWritesAdvanceTheIndexMaskTo6BitsAndRestartOnANewIndex) {
 TEST(VgaAdapter, DacReadsDeliverRedGreenBlueAndAdvance) {
   VgaAdapter adapter;
   adapter.writePort(0x3C7, 62);
-  std::vector<uint8_t> values;
-  for (int i = 0; i < 6; ++i) {
-    values.push_back(adapter.readPort(0x3C9));
+  std::vector<uint8_t> values(6);
+  for (uint8_t& value : values) {
+    value = adapter.readPort(0x3C9);
   }
   EXPECT_EQ(values, (std::vector<uint8_t>{63, 63, 21, 63, 63, 63}));
 

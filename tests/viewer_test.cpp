@@ -35,7 +35,8 @@ std::vector<std::string> loadedLines() {
   return lines;
 }
 
-std::string repeat(char c, size_t n) { return std::string(n, c); }
+// Braces here would pick the initializer-list constructor: two characters, not n.
+std::string repeat(char c, size_t n) { return std::string(n, c); }  // NOLINT(modernize-return-braced-init-list)
 
 TEST(ViewerLoader, SplitsCutsAndEndsTheTextByItsRules) {
   struct Case {
