@@ -25,6 +25,7 @@ constexpr uint8_t SmallSquare = 0xFE;
 
 const std::set<uint8_t> DrawingGlyphs{0xB0, 0xB1, 0xB2, 0xDB, 0xDC, 0xDD, 0xDE, 0xDF, SmallSquare, MiddleDot};
 const std::set<uint8_t> ShadeGlyphs{0xB0, 0xB1, 0xB2};
+const std::set<uint8_t> BlockGlyphs{0xB0, 0xB1, 0xB2, 0xDB, 0xDC, 0xDD, 0xDE, 0xDF, SmallSquare};
 
 bool isBlank(const TextCell& cell) { return cell.character == ' '; }
 bool isPrintableAscii(uint8_t character) { return character >= 0x20 && character <= 0x7E; }
@@ -34,7 +35,8 @@ std::string where(uint8_t column, uint8_t row) {
   return "column " + std::to_string(column) + ", row " + std::to_string(row);
 }
 
-enum class Fill : uint8_t { Drawing, Text };
+// Blocks: shade, block and small-square glyphs; Text: printable ASCII and the middle dot.
+enum class Fill : uint8_t { Blocks, Text };
 
 // A rectangle of the screen where drawing or text may stand, in the attributes listed.
 struct Area {
@@ -50,8 +52,8 @@ struct Area {
     return row >= firstRow && row <= lastRow && column >= firstColumn && column <= lastColumn;
   }
   bool allows(const TextCell& cell) const {
-    const bool glyphFits = fill == Fill::Drawing ? DrawingGlyphs.contains(cell.character)
-                                                 : isPrintableAscii(cell.character) || cell.character == MiddleDot;
+    const bool glyphFits = fill == Fill::Blocks ? BlockGlyphs.contains(cell.character)
+                                                : isPrintableAscii(cell.character) || cell.character == MiddleDot;
     return glyphFits && attributes.contains(cell.attribute);
   }
 };
@@ -85,8 +87,8 @@ const std::vector<Layout>& layouts() {
       {"title",
        &quorbel::TitlePicture,
        {
-           {"lettering", 2, 13, 1, 78, Fill::Drawing, {0x07, 0x08, 0x09, 0x77, 0x78, 0x79}},
-           {"emblem", 15, 18, 11, 33, Fill::Drawing, {0x09}},
+           {"lettering", 2, 13, 1, 78, Fill::Blocks, {0x07, 0x08, 0x09, 0x77, 0x78, 0x79}},
+           {"emblem", 15, 18, 11, 33, Fill::Blocks, {0x09}},
            {"blurb", 15, 19, 38, 69, Fill::Text, {0x08}},
            {"upper dot", 15, 15, 37, 37, Fill::Text, {0x08}},
            {"lower dot", 19, 19, 37, 37, Fill::Text, {0x08}},
@@ -96,8 +98,8 @@ const std::vector<Layout>& layouts() {
       {"logo",
        &quorbel::LogoPicture,
        {
-           {"upper letter rows", 4, 6, 1, 79, Fill::Drawing, {0x79, 0x7D, 0x77, 0x07, 0x09, 0x0D}},
-           {"lower letter rows", 7, 9, 1, 79, Fill::Drawing, {0x73, 0x7A, 0x77, 0x07, 0x09, 0x0D}},
+           {"upper letter rows", 4, 6, 1, 79, Fill::Blocks, {0x79, 0x7D, 0x77, 0x07, 0x09, 0x0D}},
+           {"lower letter rows", 7, 9, 1, 79, Fill::Blocks, {0x73, 0x7A, 0x77, 0x07, 0x09, 0x0D}},
            {"notice", 14, 16, 15, 63, Fill::Text, {0x07}},
        },
        {{14, 22, 55}, {15, 15, 63}, {16, 34, 41}},
