@@ -241,6 +241,7 @@ void TerminalHost::holdWhileTooSmall(platform::EmulatedPc& pc) {
   if (presenter_.fits()) {
     return;
   }
+  present(platform::captureFrame(pc));  // the request to enlarge the terminal
   const WallClock::time_point heldAt = WallClock::now();
   while (!presenter_.fits() && !device_.lost() && !pc.keyboard().breakMarked() && !pc.dos().breakRequested()) {
     pollOnce(pc, -1);

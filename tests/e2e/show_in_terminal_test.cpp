@@ -1,0 +1,278 @@
+// The quorbel executable in a real terminal (a tmux pane): the whole show, its ways out,
+// and the terminal it leaves behind. Every wait is a bounded poll of the pane.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "screens/pictures.h"
+#include "terminal/cp437.h"
+#include "tmux_pane.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using e2e::TmuxPane;
+
+const fs::path Program = QUORBEL_PROGRAM;
+const std::string FirstCaption = "Quorbel Online Emag....";
+const std::string SecondCaption = "....Coming Soon...";
+constexpr int CaptionRow = 11;  // row 12, 0-based
+
+// A caption as its row shows it: centred, starting at 1-based column (80 - length) / 2.
+std::string captionLine(const std::string& caption) {
+  return std::string((80 - caption.size()) / 2 - 1, ' ') + caption;
+}
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// True when the pane shows `picture`'s characters row by row; blinking cells may show
+// either their glyph or a blank, whichever phase the capture met.
+bool showsPicture(const std::vector<std::string>& rows, const quorbel::ScreenImage& picture, int shownRows = 25) {
+  if (static_cast<int>(rows.size()) < shownRows) {
+    return false;
+  }
+  for (int row = 0; row < shownRows; ++row) {
+    const std::vector<std::string> shown = e2e::splitCharacters(rows[static_cast<size_t>(row)]);
+    if (shown.size() < 80) {
+      return false;
+    }
+    for (int column = 0; column < 80; ++column) {
+      const quorbel::TextCell& cell = picture[static_cast<size_t>(row * 80 + column)];
+      const std::string glyph(terminal::cp437Glyph(cell.character));
+      const std::string& seen = shown[static_cast<size_t>(column)];
+      if (seen != glyph && !((cell.attribute & 0x80) != 0 && seen == " ")) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+class ShowInTerminal : public testing::Test {
+ protected:
+  ShowInTerminal() {
+    directory_ = fs::temp_directory_path() / ("quorbel-e2e-data-" + std::to_string(::getpid()) + "-" +
+                                              testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(directory_);
+    fs::create_directories(directory_);
+  }
+  ~ShowInTerminal() override {
+    std::error_code ignored;
+    fs::remove_all(directory_, ignored);
+  }
+
+  // Lines "Line 001" to "Line <count>", CR LF; line 5 is exactly 80 characters long.
+  void writeNumberedText(int count) const {
+    std::ofstream out(directory_ / "Quorbel.dat", std::ios::binary);
+    for (int line = 1; line <= count; ++line) {
+      char number[16];
+      std::snprintf(number, sizeof number, "Line %03d", line);
+      std::string text = number;
+      if (line == 5) {
+        text += std::string(80 - text.size(), '=');
+      }
+      out << text << "\r\n";
+    }
+  }
+
+  TmuxPane::Options options(std::string standardOutput = "") const {
+    TmuxPane::Options result;
+    result.directory = directory_;
+    result.standardOutput = std::move(standardOutput);
+    return result;
+  }
+
+  static void waitForCaptions(const TmuxPane& pane) {
+    ASSERT_TRUE(pane.waitForRow(CaptionRow, captionLine(FirstCaption))) << pane.dump();
+    ASSERT_TRUE(pane.waitForRow(CaptionRow, captionLine(SecondCaption))) << pane.dump();
+  }
+
+  static void expectTerminalGivenBack(const TmuxPane& pane) {
+    EXPECT_FALSE(pane.modesBefore().empty());
+    EXPECT_EQ(pane.modesAfter(), pane.modesBefore()) << "terminal modes restored exactly";
+    EXPECT_TRUE(pane.cursor().visible);
+  }
+
+  fs::path directory_;
+};
+
+TEST_F(ShowInTerminal, PlaysPagesAndEndsUnderTheInformationPicture) {
+  writeNumberedText(100);
+  const fs::path output = directory_ / "stdout.txt";
+  TmuxPane pane(Program, options(output.string()));
+  waitForCaptions(pane);
+  ASSERT_TRUE(pane.waitFor([&] { return showsPicture(pane.rows(), quorbel::TitlePicture); })) << pane.dump();
+  pane.sendKeys("Space");
+
+  ASSERT_TRUE(pane.waitForRow(0, "Line 001")) << pane.dump();
+  // The line of exactly 80 characters fills its row; the next starts the next row.
+  EXPECT_TRUE(pane.waitForRow(4, "Line 005=====")) << pane.dump();
+  EXPECT_TRUE(pane.waitForRow(5, "Line 006 ")) << pane.dump();
+  const struct {
+    const char* key;
+    const char* top;
+    const char* bottom;
+  } paging[] = {
+      {"NPage", "Line 024", "Line 046"}, {"NPage", "Line 047", "Line 069"}, {"Down", "Line 048", "Line 070"},
+      {"Up", "Line 047", "Line 069"},    {"NPage", "Line 070", "Line 092"}, {"NPage", "Line 078", "Line 100"},
+      {"PPage", "Line 055", "Line 077"}, {"PPage", "Line 032", "Line 054"}, {"PPage", "Line 009", "Line 031"},
+      {"PPage", "Line 001", "Line 023"},
+  };
+  for (const auto& step : paging) {
+    pane.sendKeys(step.key);
+    ASSERT_TRUE(pane.waitForRow(0, step.top)) << step.key << " should show " << step.top << "\n" << pane.dump();
+    EXPECT_TRUE(pane.waitForRow(22, step.bottom)) << pane.dump();
+  }
+  pane.sendKeys("Escape");
+  ASSERT_TRUE(pane.waitFor([&] { return showsPicture(pane.rows(), quorbel::LogoPicture); })) << pane.dump();
+  pane.sendKeys("Space");
+  ASSERT_TRUE(pane.waitFor([&] { return showsPicture(pane.rows(), quorbel::InfoPicture); })) << pane.dump();
+  pane.sendKeys("Space");
+
+  ASSERT_EQ(pane.waitForExit(), 0) << pane.dump();
+  EXPECT_TRUE(showsPicture(pane.rows(), quorbel::InfoPicture)) << pane.dump();
+  const e2e::Cursor cursor = pane.cursor();
+  EXPECT_EQ(cursor.column, 0);
+  EXPECT_EQ(cursor.row, 10) << "the prompt comes on row 11, under the picture's text";
+  expectTerminalGivenBack(pane);
+  EXPECT_EQ(readFile(output), "") << "nothing goes to standard output on a normal run";
+}
+
+const std::regex Report("Runtime error 002 at [0-9A-F]{4}:[0-9A-F]{4}\\.");
+
+TEST_F(ShowInTerminal, MissingFileReportsOnTheFirstRowOfTheClearedScreen) {
+  TmuxPane pane(Program, options());
+  waitForCaptions(pane);
+  pane.sendKeys("Space");  // answers the title's wait, even if it comes during the fade-in
+  ASSERT_EQ(pane.waitForExit(), 2) << pane.dump();
+  const std::vector<std::string> rows = pane.rows();
+  ASSERT_EQ(rows.size(), 25u);
+  std::string first = rows[0];
+  first.erase(first.find_last_not_of(' ') + 1);
+  EXPECT_TRUE(std::regex_match(first, Report)) << pane.dump();
+  for (size_t row = 1; row < rows.size(); ++row) {
+    EXPECT_EQ(rows[row], std::string(80, ' ')) << pane.dump();
+  }
+  EXPECT_EQ(pane.cursor().row, 1);
+  expectTerminalGivenBack(pane);
+}
+
+TEST_F(ShowInTerminal, MissingFileWithRedirectedOutputReportsIntoTheFileOnly) {
+  const fs::path output = directory_ / "stdout.txt";
+  TmuxPane pane(Program, options(output.string()));
+  waitForCaptions(pane);
+  pane.sendKeys("Space");
+  ASSERT_EQ(pane.waitForExit(), 2) << pane.dump();
+  const std::string report = readFile(output);
+  ASSERT_GE(report.size(), 2u);
+  EXPECT_EQ(report.substr(report.size() - 2), "\r\n");
+  EXPECT_TRUE(std::regex_match(report.substr(0, report.size() - 2), Report)) << report;
+  for (const std::string& row : pane.rows()) {
+    EXPECT_EQ(row, std::string(80, ' ')) << pane.dump();
+  }
+  expectTerminalGivenBack(pane);
+}
+
+TEST_F(ShowInTerminal, CtrlCAtTheTitleWaitEndsWith255AndCaretC) {
+  writeNumberedText(3);
+  TmuxPane pane(Program, options());
+  waitForCaptions(pane);
+  ASSERT_TRUE(pane.waitFor([&] { return showsPicture(pane.rows(), quorbel::TitlePicture); })) << pane.dump();
+  pane.sendKeys("C-c");
+  ASSERT_EQ(pane.waitForExit(), 255) << pane.dump();
+  const e2e::Cursor cursor = pane.cursor();
+  ASSERT_GE(cursor.row, 1);
+  EXPECT_EQ(cursor.column, 0);
+  EXPECT_TRUE(pane.rows()[static_cast<size_t>(cursor.row - 1)].starts_with("^C")) << pane.dump();
+  expectTerminalGivenBack(pane);
+}
+
+TEST_F(ShowInTerminal, TerminationSignalEndsTheShowWith255) {
+  writeNumberedText(3);
+  TmuxPane pane(Program, options());
+  ASSERT_TRUE(pane.waitForRow(CaptionRow, captionLine(FirstCaption))) << pane.dump();
+  const std::optional<int> pid = pane.programPid();
+  ASSERT_TRUE(pid.has_value());
+  ASSERT_EQ(::kill(*pid, SIGTERM), 0);
+  ASSERT_EQ(pane.waitForExit(), 255) << pane.dump();
+  for (const std::string& row : pane.rows()) {
+    EXPECT_EQ(row.find("^C"), std::string::npos) << "a break request writes no ^C\n" << pane.dump();
+  }
+  expectTerminalGivenBack(pane);
+}
+
+TEST_F(ShowInTerminal, SmallTerminalAsksToGrowThenShowsTheShowOn24Rows) {
+  writeNumberedText(3);
+  TmuxPane::Options small = options();
+  small.columns = 60;
+  small.rows = 20;
+  TmuxPane pane(Program, small);
+  ASSERT_TRUE(pane.waitForText("at least 80 x 24. This one is 60 x 20.")) << pane.dump();
+  pane.resize(80, 24);
+  ASSERT_TRUE(pane.waitForRow(CaptionRow, captionLine(FirstCaption))) << pane.dump();
+  pane.sendKeys("C-c");  // acted on at the next console output
+  ASSERT_EQ(pane.waitForExit(), 255) << pane.dump();
+  expectTerminalGivenBack(pane);
+}
+
+TEST(ShowWithoutTerminal, SaysSoAndFailsAtOnce) {
+  int errPipe[2];
+  ASSERT_EQ(::pipe(errPipe), 0);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, errPipe[1], STDERR_FILENO);
+  posix_spawn_file_actions_addclose(&actions, errPipe[0]);
+  posix_spawn_file_actions_addclose(&actions, errPipe[1]);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);  // a new session has no controlling terminal
+  const std::string path = Program.string();
+  char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, path.c_str(), &actions, &attributes, argv, environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  ::close(errPipe[1]);
+
+  int status = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  pid_t ended = 0;
+  while ((ended = ::waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  if (ended == 0) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+    FAIL() << "the program waited instead of ending";
+  }
+  std::string message;
+  char buffer[512];
+  for (ssize_t count = 0; (count = ::read(errPipe[0], buffer, sizeof buffer)) > 0;) {
+    message.append(buffer, static_cast<size_t>(count));
+  }
+  ::close(errPipe[0]);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_NE(WEXITSTATUS(status), 0);
+  EXPECT_NE(message.find("terminal"), std::string::npos) << message;
+}
+
+}  // namespace

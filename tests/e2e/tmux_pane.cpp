@@ -1,0 +1,244 @@
+#include "tmux_pane.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+extern char** environ;
+
+namespace e2e {
+
+namespace {
+
+std::string shellQuote(const std::string& text) {
+  std::string quoted = "'";
+  for (const char c : text) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "'";
+}
+
+std::string readFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::atomic<int> paneCounter{0};
+
+}  // namespace
+
+CommandResult runCommand(const std::vector<std::string>& argv) {
+  int pipeFds[2];
+  if (::pipe(pipeFds) != 0) {
+    throw std::runtime_error("pipe failed");
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+  posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  std::vector<char*> args;
+  for (const std::string& arg : argv) {
+    args.push_back(const_cast<char*>(arg.c_str()));
+  }
+  args.push_back(nullptr);
+  pid_t pid = 0;
+  const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(pipeFds[1]);
+  std::string output;
+  if (spawned == 0) {
+    char buffer[4096];
+    ssize_t count = 0;
+    while ((count = ::read(pipeFds[0], buffer, sizeof buffer)) > 0 || (count < 0 && errno == EINTR)) {
+      if (count > 0) {
+        output.append(buffer, static_cast<size_t>(count));
+      }
+    }
+  }
+  ::close(pipeFds[0]);
+  if (spawned != 0) {
+    return {127, ""};
+  }
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), output};
+}
+
+std::vector<std::string> splitCharacters(const std::string& row) {
+  std::vector<std::string> characters;
+  for (size_t i = 0; i < row.size();) {
+    const auto lead = static_cast<unsigned char>(row[i]);
+    size_t length = 1;
+    if (lead >= 0xF0) {
+      length = 4;
+    } else if (lead >= 0xE0) {
+      length = 3;
+    } else if (lead >= 0xC0) {
+      length = 2;
+    }
+    characters.push_back(row.substr(i, length));
+    i += length;
+  }
+  return characters;
+}
+
+TmuxPane::TmuxPane(const std::filesystem::path& program, Options options) : columns_(options.columns) {
+  const int number = paneCounter++;
+  socket_ = "quorbel-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(number);
+  scratch_ = std::filesystem::temp_directory_path() / socket_;
+  std::filesystem::remove_all(scratch_);
+  std::filesystem::create_directories(scratch_);
+  const std::string status = (scratch_ / "status").string();
+  const std::string redirect = options.standardOutput.empty() ? "" : " >" + shellQuote(options.standardOutput);
+  // The shell notes the modes before and after and the exit code, all into files, so the
+  // pane shows nothing but the program; then it sleeps to keep the pane as the program left it.
+  const std::string script = "stty -g >" + shellQuote((scratch_ / "modes-before").string()) + "; cd " +
+                             shellQuote(options.directory.string()) + " && " + shellQuote(program.string()) + redirect +
+                             "; echo $? >" + shellQuote(status + ".tmp") + "; stty -g >" +
+                             shellQuote((scratch_ / "modes-after").string()) + "; mv " + shellQuote(status + ".tmp") +
+                             " " + shellQuote(status) + "; exec sleep 3600";
+  tmux({"-f", "/dev/null", "new-session", "-d", "-x", std::to_string(options.columns), "-y",
+        std::to_string(options.rows), "-s", "show", "sh -c " + shellQuote(script)});
+  tmux({"set-option", "-g", "status", "off"});
+}
+
+TmuxPane::~TmuxPane() {
+  tmux({"kill-server"});
+  std::error_code ignored;
+  std::filesystem::remove_all(scratch_, ignored);
+}
+
+std::vector<std::string> TmuxPane::tmux(std::vector<std::string> arguments) const {
+  arguments.insert(arguments.begin(), {"tmux", "-L", socket_});
+  const CommandResult result = runCommand(arguments);
+  std::vector<std::string> lines;
+  std::istringstream in(result.output);
+  for (std::string line; std::getline(in, line);) {
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+std::string TmuxPane::tmuxOutput(std::vector<std::string> arguments) const {
+  const std::vector<std::string> lines = tmux(std::move(arguments));
+  return lines.empty() ? "" : lines.front();
+}
+
+std::vector<std::string> TmuxPane::rows() const {
+  std::vector<std::string> rows = tmux({"capture-pane", "-p", "-t", "show"});
+  for (std::string& row : rows) {
+    const auto width = static_cast<int>(splitCharacters(row).size());
+    if (width < columns_) {
+      row.append(static_cast<size_t>(columns_ - width), ' ');
+    }
+  }
+  return rows;
+}
+
+Cursor TmuxPane::cursor() const {
+  std::istringstream in(tmuxOutput({"display-message", "-p", "-t", "show", "#{cursor_x} #{cursor_y} #{cursor_flag}"}));
+  Cursor cursor{-1, -1, false};
+  int visible = 0;
+  in >> cursor.column >> cursor.row >> visible;
+  cursor.visible = visible != 0;
+  return cursor;
+}
+
+void TmuxPane::sendKeys(const std::string& key) const { tmux({"send-keys", "-t", "show", key}); }
+
+void TmuxPane::resize(int columns, int rows) {
+  columns_ = columns;
+  tmux({"resize-window", "-t", "show", "-x", std::to_string(columns), "-y", std::to_string(rows)});
+}
+
+std::optional<int> TmuxPane::programPid() const {
+  const std::string shell = tmuxOutput({"display-message", "-p", "-t", "show", "#{pane_pid}"});
+  if (shell.empty()) {
+    return std::nullopt;
+  }
+  std::istringstream children(readFile("/proc/" + shell + "/task/" + shell + "/children"));
+  int pid = 0;
+  if (children >> pid) {
+    return pid;
+  }
+  return std::nullopt;
+}
+
+bool TmuxPane::waitFor(const std::function<bool()>& ready, std::chrono::seconds limit) const {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (true) {
+    if (ready()) {
+      return true;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) {
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+}
+
+bool TmuxPane::waitForText(const std::string& text, std::chrono::seconds limit) const {
+  return waitFor(
+      [&] {
+        for (const std::string& row : rows()) {
+          if (row.find(text) != std::string::npos) {
+            return true;
+          }
+        }
+        return false;
+      },
+      limit);
+}
+
+bool TmuxPane::waitForRow(int row, const std::string& prefix, std::chrono::seconds limit) const {
+  return waitFor(
+      [&] {
+        const std::vector<std::string> shown = rows();
+        return static_cast<int>(shown.size()) > row && shown[static_cast<size_t>(row)].starts_with(prefix);
+      },
+      limit);
+}
+
+std::optional<int> TmuxPane::exitCode() const {
+  const std::filesystem::path status = scratch_ / "status";
+  if (!std::filesystem::exists(status)) {
+    return std::nullopt;
+  }
+  return std::atoi(readFile(status).c_str());
+}
+
+std::optional<int> TmuxPane::waitForExit(std::chrono::seconds limit) const {
+  waitFor([&] { return exitCode().has_value(); }, limit);
+  return exitCode();
+}
+
+std::string TmuxPane::modesBefore() const { return readFile(scratch_ / "modes-before"); }
+std::string TmuxPane::modesAfter() const { return readFile(scratch_ / "modes-after"); }
+
+std::string TmuxPane::dump() const {
+  std::string text = "pane:\n";
+  for (const std::string& row : rows()) {
+    text += "|" + row + "|\n";
+  }
+  return text;
+}
+
+}  // namespace e2e

@@ -1,0 +1,74 @@
+// One program run in its own tmux server and pane of a fixed size: the test sends keys,
+// reads the pane's text and cursor, and waits for screens with a bounded poll.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+struct CommandResult {
+  int exitCode;
+  std::string output;
+};
+
+// Runs argv (looked up in PATH) and collects its standard output.
+CommandResult runCommand(const std::vector<std::string>& argv);
+
+struct Cursor {
+  int column;  // 0-based
+  int row;
+  bool visible;
+};
+
+class TmuxPane {
+ public:
+  struct Options {
+    int columns = 80;
+    int rows = 25;
+    std::filesystem::path directory;  // where the program runs
+    std::string standardOutput;       // a file to redirect it to, or empty for the pane
+  };
+
+  TmuxPane(const std::filesystem::path& program, Options options);
+  ~TmuxPane();
+  TmuxPane(const TmuxPane&) = delete;
+  TmuxPane& operator=(const TmuxPane&) = delete;
+
+  // The pane's rows as text, each padded to the pane's width with spaces (UTF-8).
+  std::vector<std::string> rows() const;
+  Cursor cursor() const;
+  void sendKeys(const std::string& key) const;
+  void resize(int columns, int rows);
+  // The process id of the program (the child of the pane's shell), once it runs.
+  std::optional<int> programPid() const;
+
+  // Polls every 100 ms until `ready` holds or `limit` passes; false then.
+  bool waitFor(const std::function<bool()>& ready, std::chrono::seconds limit = std::chrono::seconds(60)) const;
+  bool waitForText(const std::string& text, std::chrono::seconds limit = std::chrono::seconds(60)) const;
+  bool waitForRow(int row, const std::string& prefix, std::chrono::seconds limit = std::chrono::seconds(60)) const;
+  // The program's exit code once it has ended.
+  std::optional<int> exitCode() const;
+  std::optional<int> waitForExit(std::chrono::seconds limit = std::chrono::seconds(90)) const;
+  // The terminal modes (stty -g) before the program started and after it ended.
+  std::string modesBefore() const;
+  std::string modesAfter() const;
+  std::string dump() const;
+
+ private:
+  std::vector<std::string> tmux(std::vector<std::string> arguments) const;
+  std::string tmuxOutput(std::vector<std::string> arguments) const;
+
+  std::string socket_;
+  std::filesystem::path scratch_;
+  int columns_;
+};
+
+// The UTF-8 characters of a row, one string each.
+std::vector<std::string> splitCharacters(const std::string& row);
+
+}  // namespace e2e
