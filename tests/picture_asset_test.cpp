@@ -142,6 +142,15 @@ TEST(PictureAsset, MissingSectionsAreReportedAtTheLastLine) {
   EXPECT_EQ(parsePictureAsset("").diagnostics.size(), 3u);
 }
 
+TEST(PictureAsset, ARefusedLegendEntryIsReportedOnceNotAtEveryUse) {
+  AssetLines asset;
+  asset.line(4) = "g 8F";
+  asset.line(A) = "|" + std::string(PictureColumns, 'g') + "|";
+  const auto parsed = parsePictureAsset(asset.text());
+  ASSERT_EQ(parsed.diagnostics.size(), 1u);
+  EXPECT_EQ(parsed.diagnostics.front().line, 4u);
+}
+
 TEST(PictureAsset, ReportsEveryFaultNotJustTheFirst) {
   AssetLines asset;
   asset.line(G + 1) = "|" + Blanks79 + "|";

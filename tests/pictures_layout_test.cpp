@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <map>
+#include <ostream>
 #include <set>
 #include <string>
 #include <string_view>
@@ -81,6 +81,9 @@ struct Layout {
   std::vector<TextSpan> spans;
   std::vector<ExactCells> exact;
 };
+
+// Names the picture in test output instead of dumping the table's bytes.
+void PrintTo(const Layout& layout, std::ostream* out) { *out << layout.name; }
 
 const std::vector<Layout>& layouts() {
   static const std::vector<Layout> table{

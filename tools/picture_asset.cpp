@@ -145,12 +145,14 @@ class Parser {
     if (!high || !low) {
       error(lineNumber, std::string("legend entry for '") + symbol + "': '" + std::string(rest.substr(0, 2)) +
                             "' is not a two-digit hex attribute");
+      defineRejected(symbol, lineNumber);
       return;
     }
     const auto attribute = static_cast<uint8_t>((*high << 4) | *low);
     if ((attribute & BlinkBit) != 0) {
       error(lineNumber, std::string("legend entry for '") + symbol + "': attribute " + std::string(rest.substr(0, 2)) +
                             "h sets bit 7, which blinks on a VGA; pictures keep it clear");
+      defineRejected(symbol, lineNumber);
       return;
     }
     auto& slot = legend_[static_cast<unsigned char>(symbol)];
@@ -160,6 +162,15 @@ class Parser {
       return;
     }
     slot = {attribute, lineNumber};
+  }
+
+  // A symbol whose entry was refused still counts as defined, so that its uses in the
+  // attribute layer do not repeat the one fault once per cell.
+  void defineRejected(char symbol, size_t lineNumber) {
+    auto& slot = legend_[static_cast<unsigned char>(symbol)];
+    if (slot.definedAt == 0) {
+      slot = {0, lineNumber};
+    }
   }
 
   using CellParser = void (Parser::*)(size_t lineNumber, size_t row, std::string_view cells);
