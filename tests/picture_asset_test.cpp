@@ -99,6 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"ShortGlyphRow", G + 4, "|" + Blanks79 + "|", G + 4, "has 79 cells, expected 80"},
         FaultCase{"LongAttributeRow", A + 1, "|" + std::string(PictureColumns + 1, '.') + "|", A + 1,
                   "has 81 cells, expected 80"},
+        FaultCase{"NonAsciiSymbol", A + 3, "|..░" + std::string(PictureColumns - 3, '.') + "|", A + 3,
+                  "column 3: symbol U+2591"},
         FaultCase{"UnknownSymbol", A + 2, "|....x" + std::string(PictureColumns - 5, '.') + "|", A + 2,
                   "column 5: symbol 'x' is not in the legend"},
         FaultCase{"GlyphOutsideTheSet", G, "|  é" + std::string(PictureColumns - 3, ' ') + "|", G, "column 3: U+00E9"},

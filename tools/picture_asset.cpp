@@ -214,20 +214,26 @@ class Parser {
   }
 
   void parseAttributeCells(size_t lineNumber, size_t row, std::string_view cells) {
-    if (cells.size() != PictureColumns) {
-      error(lineNumber, "attribute row has " + std::to_string(decodeUtf8(cells).codePoints.size()) +
-                            " cells, expected " + std::to_string(PictureColumns));
+    const DecodedText decoded = decodeUtf8(cells);
+    if (decoded.invalidAt) {
+      error(lineNumber, "column " + std::to_string(decoded.codePoints.size() + 1) + ": malformed UTF-8");
+      return;
+    }
+    if (decoded.codePoints.size() != PictureColumns) {
+      error(lineNumber, "attribute row has " + std::to_string(decoded.codePoints.size()) + " cells, expected " +
+                            std::to_string(PictureColumns));
       return;
     }
     for (size_t column = 0; column < PictureColumns; ++column) {
-      const char symbol = cells[column];
-      const auto& entry = legend_[static_cast<unsigned char>(symbol)];
-      if (entry.definedAt == 0) {
-        error(lineNumber, "column " + std::to_string(column + 1) + ": symbol '" + std::string(1, symbol) +
-                              "' is not in the legend");
+      const char32_t symbol = decoded.codePoints[column];
+      const LegendEntry* entry = symbol < 0x80 ? &legend_[symbol] : nullptr;
+      if (entry == nullptr || entry->definedAt == 0) {
+        const std::string shown = symbol > ' ' && symbol < 0x7F ? "'" + std::string(1, static_cast<char>(symbol)) + "'"
+                                                                : describeCodePoint(symbol);
+        error(lineNumber, "column " + std::to_string(column + 1) + ": symbol " + shown + " is not in the legend");
         continue;
       }
-      asset_.bytes[2 * (row * PictureColumns + column) + 1] = entry.attribute;
+      asset_.bytes[2 * (row * PictureColumns + column) + 1] = entry->attribute;
     }
   }
 
