@@ -38,16 +38,16 @@ Raster rasterizeFrame(const platform::Frame& frame) {
       const uint8_t character = frame.character(column, row);
       const uint8_t attribute = frame.attribute(column, row);
       const platform::Rgb8 background = frame.colourRgb(static_cast<uint8_t>((attribute >> 4) & 0x07));
+      const platform::Rgb8 ink = frame.colourRgb(attribute & 0x0F);
+      // A blinking cell in its off phase shows only its background; the cursor still shows.
       const bool hidden = (attribute & BlinkBit) != 0 && !frame.blinkOn;
-      const platform::Rgb8 foreground = hidden ? background : frame.colourRgb(attribute & 0x0F);
+      const platform::Rgb8 foreground = hidden ? background : ink;
       const bool cursorHere = column == frame.cursorColumn && row == frame.cursorRow;
       for (size_t line = 0; line < CellHeight; ++line) {
         const bool cursorLine = cursorHere && cursorCoversLine(frame, line);
         platform::Rgb8* out = &raster.pixels[(row * CellHeight + line) * ScreenWidth + column * CellWidth];
         for (size_t x = 0; x < CellWidth; ++x) {
-          // The cursor is drawn in the cell's foreground colour, over the glyph.
-          const bool lit = cursorLine || glyphPixel(character, x, line);
-          out[x] = lit ? (cursorLine ? frame.colourRgb(attribute & 0x0F) : foreground) : background;
+          out[x] = cursorLine ? ink : (glyphPixel(character, x, line) ? foreground : background);
         }
       }
     }
