@@ -4,8 +4,9 @@
 // arrives unseen between a look at the flags and the sleep.
 #pragma once
 
-#include <signal.h>
 #include <termios.h>
+
+#include <csignal>
 
 namespace terminal {
 

@@ -28,7 +28,7 @@ bool blinkOnAt(uint64_t refresh) { return (refresh / BlinkRefreshes) % 2 == 0; }
 
 TerminalHost::TerminalHost(TerminalDevice& device)
     : device_(device), presenter_(device.size()), wallStart_(WallClock::now()), lastInputAt_(wallStart_) {
-  output_.reserve(64 * 1024);
+  output_.reserve(size_t{64} * 1024);
   presenter_.begin(output_);
   device_.writeAll(output_);
 }

@@ -10,7 +10,6 @@
 
 namespace {
 
-using platform::KeyStroke;
 using terminal::InputEvent;
 using terminal::KeyDecoder;
 namespace scan = platform::scan;
@@ -35,7 +34,7 @@ std::vector<InputEvent> decode(std::string_view bytes, Then then = Then::Expire)
 
 InputEvent ext(uint8_t scanCode) { return InputEvent::extended(scanCode); }
 InputEvent chr(uint8_t code) { return InputEvent::character(code); }
-const InputEvent Esc = chr(27);
+constexpr InputEvent Esc = InputEvent::character(27);
 
 struct Case {
   const char* name;

@@ -2,12 +2,12 @@
 // and the terminal it leaves behind. Every wait is a bounded poll of the pane.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -20,16 +20,14 @@
 #include "terminal/cp437.h"
 #include "tmux_pane.h"
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
 using e2e::TmuxPane;
 
-const fs::path Program = QUORBEL_PROGRAM;
-const std::string FirstCaption = "Quorbel Online Emag....";
-const std::string SecondCaption = "....Coming Soon...";
+constexpr const char* Program = QUORBEL_PROGRAM;
+constexpr const char* FirstCaption = "Quorbel Online Emag....";
+constexpr const char* SecondCaption = "....Coming Soon...";
 constexpr int CaptionRow = 11;  // row 12, 0-based
 
 // A caption as its row shows it: centred, starting at 1-based column (80 - length) / 2.
@@ -54,7 +52,7 @@ bool showsPicture(const std::vector<std::string>& rows, const quorbel::ScreenIma
       return false;
     }
     for (int column = 0; column < 80; ++column) {
-      const quorbel::TextCell& cell = picture[static_cast<size_t>(row * 80 + column)];
+      const quorbel::TextCell& cell = picture[static_cast<size_t>(row) * 80 + static_cast<size_t>(column)];
       const std::string glyph(terminal::cp437Glyph(cell.character));
       const std::string& seen = shown[static_cast<size_t>(column)];
       if (seen != glyph && !((cell.attribute & 0x80) != 0 && seen == " ")) {
@@ -155,7 +153,10 @@ TEST_F(ShowInTerminal, PlaysPagesAndEndsUnderTheInformationPicture) {
   EXPECT_EQ(readFile(output), "") << "nothing goes to standard output on a normal run";
 }
 
-const std::regex Report("Runtime error 002 at [0-9A-F]{4}:[0-9A-F]{4}\\.");
+bool isReport(const std::string& text) {
+  static const std::regex report("Runtime error 002 at [0-9A-F]{4}:[0-9A-F]{4}\\.");
+  return std::regex_match(text, report);
+}
 
 TEST_F(ShowInTerminal, MissingFileReportsOnTheFirstRowOfTheClearedScreen) {
   TmuxPane pane(Program, options());
@@ -166,7 +167,7 @@ TEST_F(ShowInTerminal, MissingFileReportsOnTheFirstRowOfTheClearedScreen) {
   ASSERT_EQ(rows.size(), 25u);
   std::string first = rows[0];
   first.erase(first.find_last_not_of(' ') + 1);
-  EXPECT_TRUE(std::regex_match(first, Report)) << pane.dump();
+  EXPECT_TRUE(isReport(first)) << pane.dump();
   for (size_t row = 1; row < rows.size(); ++row) {
     EXPECT_EQ(rows[row], std::string(80, ' ')) << pane.dump();
   }
@@ -183,7 +184,7 @@ TEST_F(ShowInTerminal, MissingFileWithRedirectedOutputReportsIntoTheFileOnly) {
   const std::string report = readFile(output);
   ASSERT_GE(report.size(), 2u);
   EXPECT_EQ(report.substr(report.size() - 2), "\r\n");
-  EXPECT_TRUE(std::regex_match(report.substr(0, report.size() - 2), Report)) << report;
+  EXPECT_TRUE(isReport(report.substr(0, report.size() - 2))) << report;
   for (const std::string& row : pane.rows()) {
     EXPECT_EQ(row, std::string(80, ' ')) << pane.dump();
   }
@@ -245,7 +246,7 @@ TEST(ShowWithoutTerminal, SaysSoAndFailsAtOnce) {
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);  // a new session has no controlling terminal
-  const std::string path = Program.string();
+  const std::string path = Program;
   char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
   pid_t pid = 0;
   ASSERT_EQ(posix_spawn(&pid, path.c_str(), &actions, &attributes, argv, environ), 0);

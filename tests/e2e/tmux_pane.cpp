@@ -1,7 +1,6 @@
 #include "tmux_pane.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,8 +11,6 @@
 #include <sstream>
 #include <stdexcept>
 #include <thread>
-
-extern char** environ;
 
 namespace e2e {
 
@@ -54,6 +51,7 @@ CommandResult runCommand(const std::vector<std::string>& argv) {
   posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   std::vector<char*> args;
+  args.reserve(argv.size() + 1);
   for (const std::string& arg : argv) {
     args.push_back(const_cast<char*>(arg.c_str()));
   }
@@ -100,7 +98,7 @@ std::vector<std::string> splitCharacters(const std::string& row) {
   return characters;
 }
 
-TmuxPane::TmuxPane(const std::filesystem::path& program, Options options) : columns_(options.columns) {
+TmuxPane::TmuxPane(const std::filesystem::path& program, const Options& options) : columns_(options.columns) {
   const int number = paneCounter++;
   socket_ = "quorbel-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(number);
   scratch_ = std::filesystem::temp_directory_path() / socket_;
@@ -121,7 +119,10 @@ TmuxPane::TmuxPane(const std::filesystem::path& program, Options options) : colu
 }
 
 TmuxPane::~TmuxPane() {
-  tmux({"kill-server"});
+  try {
+    tmux({"kill-server"});
+  } catch (...) {  // NOLINT(bugprone-empty-catch): a server that is already gone is fine
+  }
   std::error_code ignored;
   std::filesystem::remove_all(scratch_, ignored);
 }

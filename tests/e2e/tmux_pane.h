@@ -34,7 +34,7 @@ class TmuxPane {
     std::string standardOutput;       // a file to redirect it to, or empty for the pane
   };
 
-  TmuxPane(const std::filesystem::path& program, Options options);
+  TmuxPane(const std::filesystem::path& program, const Options& options);
   ~TmuxPane();
   TmuxPane(const TmuxPane&) = delete;
   TmuxPane& operator=(const TmuxPane&) = delete;
