@@ -19,7 +19,6 @@ using platform::MachineClock;
 
 // Blinking cells change every 16 refreshes: the only change the machine makes by itself.
 constexpr uint64_t BlinkRefreshes = 16;
-constexpr uint64_t RefreshMicros = 1'000'000'000 / MachineClock::RefreshMilliHertz;
 
 uint64_t nextBlinkChange(uint64_t refresh) { return (refresh / BlinkRefreshes + 1) * BlinkRefreshes; }
 bool blinkOnAt(uint64_t refresh) { return (refresh / BlinkRefreshes) % 2 == 0; }
@@ -50,10 +49,10 @@ void TerminalHost::onRefresh(platform::EmulatedPc& pc) {
   while (true) {
     const uint64_t blinkChange = nextBlinkChange(refresh);
     const bool lastPoint = blinkChange > current;
-    sleepUntil(pc, lastPoint ? now : MachineClock::refreshStartMicros(refresh));
+    sleepUntil(pc, MachineClock::refreshStartMicros(refresh));
     // A frame whose successor is already due is never drawn: presenting it would only
     // make the show fall behind.
-    const uint64_t successorDue = lastPoint ? now + RefreshMicros : MachineClock::refreshStartMicros(blinkChange);
+    const uint64_t successorDue = MachineClock::refreshStartMicros(lastPoint ? current + 1 : blinkChange);
     if (wallMicros() < successorDue) {
       frame.blinkOn = blinkOnAt(refresh);
       present(frame);
@@ -63,6 +62,7 @@ void TerminalHost::onRefresh(platform::EmulatedPc& pc) {
     }
     refresh = blinkChange;
   }
+  sleepUntil(pc, now);
   handledRefresh_ = current;
 }
 
