@@ -175,10 +175,25 @@ std::optional<int> TmuxPane::programPid() const {
   if (shell.empty()) {
     return std::nullopt;
   }
-  std::istringstream children(readFile("/proc/" + shell + "/task/" + shell + "/children"));
-  int pid = 0;
-  if (children >> pid) {
-    return pid;
+  const int shellPid = std::atoi(shell.c_str());
+  // The child of the pane's shell: the process whose parent (field 4 of its stat line,
+  // after the parenthesised name) is that shell.
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) {
+      continue;
+    }
+    const std::string stat = readFile(entry.path() / "stat");
+    const size_t nameEnd = stat.rfind(')');
+    if (nameEnd == std::string::npos) {
+      continue;
+    }
+    std::istringstream fields(stat.substr(nameEnd + 1));
+    std::string state;
+    int parent = 0;
+    if (fields >> state >> parent && parent == shellPid) {
+      return std::atoi(name.c_str());
+    }
   }
   return std::nullopt;
 }
