@@ -219,6 +219,34 @@ TEST_F(ShowInTerminal, TerminationSignalEndsTheShowWith255) {
   expectTerminalGivenBack(pane);
 }
 
+TEST_F(ShowInTerminal, CtrlZSuspendsWithTheTerminalGivenBackAndRedrawsOnResume) {
+  writeNumberedText(3);
+  TmuxPane::Options suspending = options();
+  suspending.afterStop = "printf 'shell output while stopped\\n'";
+  TmuxPane pane(Program, suspending);
+  ASSERT_TRUE(pane.waitForRow(CaptionRow, captionLine(FirstCaption))) << pane.dump();
+  pane.sendKeys("C-z");
+  ASSERT_EQ(pane.waitForStop(), 128 + SIGTSTP) << pane.dump();
+  EXPECT_EQ(pane.modesWhileStopped(), pane.modesBefore()) << "terminal modes restored while stopped";
+  // Continued, the show goes on where it was, on a screen drawn anew.
+  ASSERT_TRUE(pane.waitForRow(CaptionRow, captionLine(SecondCaption))) << pane.dump();
+  EXPECT_TRUE(pane.waitFor([&] {
+    const std::vector<std::string> rows = pane.rows();
+    for (size_t row = 0; row < rows.size(); ++row) {
+      if (rows[row].find("shell output") != std::string::npos ||
+          (row != CaptionRow && rows[row] != std::string(80, ' '))) {
+        return false;
+      }
+    }
+    return true;
+  })) << pane.dump();
+  const std::optional<int> pid = pane.programPid();
+  ASSERT_TRUE(pid.has_value());
+  ASSERT_EQ(::kill(*pid, SIGTERM), 0);
+  ASSERT_EQ(pane.waitForExit(), 255) << pane.dump();
+  expectTerminalGivenBack(pane);
+}
+
 TEST_F(ShowInTerminal, SmallTerminalAsksToGrowThenShowsTheShowOn24Rows) {
   writeNumberedText(3);
   TmuxPane::Options small = options();

@@ -106,13 +106,19 @@ TmuxPane::TmuxPane(const std::filesystem::path& program, const Options& options)
   std::filesystem::create_directories(scratch_);
   const std::string status = (scratch_ / "status").string();
   const std::string redirect = options.standardOutput.empty() ? "" : " >" + shellQuote(options.standardOutput);
+  const auto file = [this](const char* name) { return shellQuote((scratch_ / name).string()); };
   // The shell notes the modes before and after and the exit code, all into files, so the
   // pane shows nothing but the program; then it sleeps to keep the pane as the program left it.
-  const std::string script = "stty -g >" + shellQuote((scratch_ / "modes-before").string()) + "; cd " +
-                             shellQuote(options.directory.string()) + " && " + shellQuote(program.string()) + redirect +
-                             "; echo $? >" + shellQuote(status + ".tmp") + "; stty -g >" +
-                             shellQuote((scratch_ / "modes-after").string()) + "; mv " + shellQuote(status + ".tmp") +
-                             " " + shellQuote(status) + "; exec sleep 3600";
+  std::string script = "stty -g >" + file("modes-before") + "; cd " + shellQuote(options.directory.string()) + " && " +
+                       shellQuote(program.string()) + redirect + "; echo $? >" + file("status.tmp") + "; ";
+  if (options.afterStop != nullptr) {
+    // With job control the shell goes on when the program stops, and continues it with fg.
+    script = "set -m; " + script + "mv " + file("status.tmp") + " " + file("stop-status") + "; stty -g >" +
+             file("modes-stopped") + "; " + options.afterStop + "; fg >/dev/null; echo $? >" + file("status.tmp") +
+             "; ";
+  }
+  script +=
+      "stty -g >" + file("modes-after") + "; mv " + file("status.tmp") + " " + file("status") + "; exec sleep 3600";
   tmux({"-f", "/dev/null", "new-session", "-d", "-x", std::to_string(options.columns), "-y",
         std::to_string(options.rows), "-s", "show", "sh -c " + shellQuote(script)});
   tmux({"set-option", "-g", "status", "off"});
@@ -246,6 +252,16 @@ std::optional<int> TmuxPane::waitForExit(std::chrono::seconds limit) const {
   return exitCode();
 }
 
+std::optional<int> TmuxPane::waitForStop(std::chrono::seconds limit) const {
+  const std::filesystem::path status = scratch_ / "stop-status";
+  waitFor([&] { return std::filesystem::exists(status); }, limit);
+  if (!std::filesystem::exists(status)) {
+    return std::nullopt;
+  }
+  return std::atoi(readFile(status).c_str());
+}
+
+std::string TmuxPane::modesWhileStopped() const { return readFile(scratch_ / "modes-stopped"); }
 std::string TmuxPane::modesBefore() const { return readFile(scratch_ / "modes-before"); }
 std::string TmuxPane::modesAfter() const { return readFile(scratch_ / "modes-after"); }
 

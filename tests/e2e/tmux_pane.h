@@ -32,6 +32,9 @@ class TmuxPane {
     int rows = 25;
     std::filesystem::path directory;  // where the program runs
     std::string standardOutput;       // a file to redirect it to, or empty for the pane
+    // With job control: shell commands run once the program has stopped, before it is
+    // continued in the foreground.
+    const char* afterStop = nullptr;
   };
 
   TmuxPane(const std::filesystem::path& program, const Options& options);
@@ -54,6 +57,9 @@ class TmuxPane {
   // The program's exit code once it has ended.
   std::optional<int> exitCode() const;
   std::optional<int> waitForExit(std::chrono::seconds limit = std::chrono::seconds(90)) const;
+  // With afterStop: the shell's status for the stopped program.
+  std::optional<int> waitForStop(std::chrono::seconds limit = std::chrono::seconds(60)) const;
+  std::string modesWhileStopped() const;
   // The terminal modes (stty -g) before the program started and after it ended.
   std::string modesBefore() const;
   std::string modesAfter() const;
