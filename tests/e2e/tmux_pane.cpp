@@ -120,7 +120,7 @@ TmuxPane::TmuxPane(const std::filesystem::path& program, const Options& options)
   script +=
       "stty -g >" + file("modes-after") + "; mv " + file("status.tmp") + " " + file("status") + "; exec sleep 3600";
   tmux({"-f", "/dev/null", "new-session", "-d", "-x", std::to_string(options.columns), "-y",
-        std::to_string(options.rows), "-s", "show", "sh -c " + shellQuote(script)});
+        std::to_string(options.rows), "-s", "show", "sh", "-c", script});
   tmux({"set-option", "-g", "status", "off"});
 }
 
