@@ -35,8 +35,7 @@ class TerminalHost final : public platform::MachineHost {
 
   uint64_t wallMicros() const;
   // Sleeps until the wall clock reaches the machine time `machineMicros`, taking in keys
-  // and signals meanwhile. Returns early once `untilKey` and a key, break or break request
-  // is there.
+  // and signals meanwhile.
   void sleepUntil(platform::EmulatedPc& pc, uint64_t machineMicros);
   // One sleep of at most `timeoutMicros` (negative: no limit) in ppoll, then whatever came.
   void pollOnce(platform::EmulatedPc& pc, int64_t timeoutMicros);
