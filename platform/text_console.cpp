@@ -64,19 +64,12 @@ void TextConsole::lineFeed(uint8_t fillAttribute) {
   }
 }
 
-void TextConsole::backspace() {
-  VgaAdapter& adapter = pc_.adapter();
-  if (adapter.cursorColumn() > 0) {
-    adapter.setCursorPosition(static_cast<uint8_t>(adapter.cursorColumn() - 1), adapter.cursorRow());
-  }
-}
-
 void TextConsole::put(uint8_t character, uint8_t attribute) {
   VgaAdapter& adapter = pc_.adapter();
   adapter.putCell(adapter.cursorColumn(), adapter.cursorRow(), character, attribute);
   if (adapter.cursorColumn() == WindowRightEdge) {
     adapter.setCursorPosition(0, adapter.cursorRow());
-    lineFeed(textAttribute_);
+    lineFeed(attribute);
   } else {
     adapter.setCursorPosition(static_cast<uint8_t>(adapter.cursorColumn() + 1), adapter.cursorRow());
   }
@@ -84,22 +77,28 @@ void TextConsole::put(uint8_t character, uint8_t attribute) {
 
 void TextConsole::emit(char character) {
   ++bytesWritten_;
+  output(character, textAttribute_);
+}
+
+void TextConsole::output(char character, uint8_t attribute) {
   VgaAdapter& adapter = pc_.adapter();
   switch (static_cast<uint8_t>(character)) {
     case 7:
       pc_.ringBell();
       break;
     case 8:
-      backspace();
+      if (adapter.cursorColumn() > 0) {
+        adapter.setCursorPosition(static_cast<uint8_t>(adapter.cursorColumn() - 1), adapter.cursorRow());
+      }
       break;
     case 10:
-      lineFeed(textAttribute_);
+      lineFeed(attribute);
       break;
     case 13:
       adapter.setCursorPosition(0, adapter.cursorRow());
       break;
     default:
-      put(static_cast<uint8_t>(character), textAttribute_);
+      put(static_cast<uint8_t>(character), attribute);
       break;
   }
 }
@@ -172,26 +171,8 @@ void TextConsole::checkBreak() {
 }
 
 void TextConsole::teletype(char character) {
-  VgaAdapter& adapter = pc_.adapter();
-  switch (static_cast<uint8_t>(character)) {
-    case 7:
-      pc_.ringBell();
-      break;
-    case 8:
-      backspace();
-      break;
-    case 10:
-      lineFeed(adapter.attribute(adapter.cursorColumn(), adapter.cursorRow()));
-      break;
-    case 13:
-      adapter.setCursorPosition(0, adapter.cursorRow());
-      break;
-    default: {
-      const uint8_t attribute = adapter.attribute(adapter.cursorColumn(), adapter.cursorRow());
-      put(static_cast<uint8_t>(character), attribute);
-      break;
-    }
-  }
+  const VgaAdapter& adapter = pc_.adapter();
+  output(character, adapter.attribute(adapter.cursorColumn(), adapter.cursorRow()));
 }
 
 }  // namespace platform

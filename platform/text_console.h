@@ -34,16 +34,18 @@ class TextConsole {
   uint8_t readKey();
   void delayMs(uint16_t milliseconds);
 
-  // BIOS teletype output, the path of DOS's direct console output: keeps the attribute of
-  // the cell it writes into and makes no break check.
+  // BIOS teletype output, the path of DOS's direct console output: uses the attribute of
+  // the cell under the cursor and makes no break check.
   void teletype(char character);
 
  private:
   static constexpr uint8_t WindowRightEdge = 79;
   static constexpr uint8_t BottomRow = 24;
 
+  // Stores the character at the cursor and advances, wrapping and scrolling.
   void put(uint8_t character, uint8_t attribute);
-  void backspace();
+  // One byte of output: control codes move the cursor, every other byte is stored.
+  void output(char character, uint8_t attribute);
   void emit(char character);
   void emitSpaces(int count);
   void lineFeed(uint8_t fillAttribute);

@@ -16,17 +16,17 @@
 #include "render/show_capture.h"
 #include "render/vga_font.h"
 #include "screens/pictures.h"
+#include "tests/support/vga_colours.h"
 
 namespace {
 
 using platform::Rgb8;
 using render::CellHeight;
 using render::CellWidth;
-
-constexpr Rgb8 Black{0, 0, 0};
-constexpr Rgb8 White{255, 255, 255};
-constexpr Rgb8 LightGrey{170, 170, 170};
-constexpr Rgb8 Blue{0, 0, 170};
+using testing_support::Black;
+using testing_support::Blue;
+using testing_support::LightGrey;
+using testing_support::White;
 
 // A fresh mode-3 screen: default DAC, blanks in 07h, cursor hidden unless a test shows it.
 platform::Frame freshFrame() {

@@ -9,20 +9,20 @@
 #include "terminal/cp437.h"
 #include "terminal/frame_presenter.h"
 #include "terminal_screen_model.h"
+#include "tests/support/vga_colours.h"
 
 namespace {
 
 using platform::Rgb8;
 using terminal::FramePresenter;
 using terminal::TerminalSize;
+using testing_support::Black;
+using testing_support::Blue;
+using testing_support::Brown;
+using testing_support::LightGrey;
+using testing_support::White;
+using testing_support::Yellow;
 using testing_terminal::ScreenModel;
-
-constexpr Rgb8 Black{0, 0, 0};
-constexpr Rgb8 Blue{0, 0, 170};
-constexpr Rgb8 Brown{170, 85, 0};
-constexpr Rgb8 LightGrey{170, 170, 170};
-constexpr Rgb8 Yellow{255, 255, 85};
-constexpr Rgb8 White{255, 255, 255};
 
 // What a person sees of a cell: a blank shows no foreground.
 testing_terminal::ModelCell visible(testing_terminal::ModelCell cell) {
