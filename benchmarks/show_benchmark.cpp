@@ -10,7 +10,7 @@ namespace {
 
 void BM_WholeShowHeadless(benchmark::State& state) {
   const std::string text = testing_support::crlfLines(150);
-  for (auto _ : state) {
+  for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the library's loop idiom
     testing_support::ShowRun show(text);
     show.answerEveryWait();
     benchmark::DoNotOptimize(show.run());
@@ -26,7 +26,7 @@ void fadeOutEntry() {
 
 void BM_FadeOut(benchmark::State& state) {
   platform::EmulatedPc pc;
-  for (auto _ : state) {
+  for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the library's loop idiom
     benchmark::DoNotOptimize(platform::runProgram(pc, &fadeOutEntry));
   }
   state.SetItemsProcessed(state.iterations() * 40 * 1024);  // port writes

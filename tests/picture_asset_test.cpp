@@ -28,8 +28,8 @@ struct AssetLines {
     for (size_t row = 0; row < PictureRows; ++row) {
       lines.push_back("|" + std::string(PictureColumns, ' ') + "|");
     }
-    lines.push_back("");
-    lines.push_back("[attributes]");
+    lines.emplace_back();
+    lines.emplace_back("[attributes]");
     for (size_t row = 0; row < PictureRows; ++row) {
       lines.push_back("|" + std::string(PictureColumns, '.') + "|");
     }
