@@ -7,6 +7,7 @@
 #include "palette/palette_fades.h"
 #include "show/program.h"
 #include "tests/support/show_fixture.h"
+#include "tests/support/show_schedule.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ TEST_F(PaletteFades, FadeOutLowersBy40WithAFloorAndAFadeInBringsTheCaptureBack) 
   EXPECT_EQ(dac(100), (DacRegister{23, 0, 0}));
   EXPECT_EQ(dac(101), (DacRegister{1, 0, 0}));
   EXPECT_EQ(dac(0), (DacRegister{0, 0, 0})) << "zero stays zero, never wraps";
-  EXPECT_EQ(pc().clock().nowMicros(), 1024u + 40u * (1024u + 40'000u));
+  EXPECT_EQ(pc().clock().nowMicros(), testing_support::CaptureMicros + testing_support::FadeOutMicros);
 
   for (void (*fadeIn)() : {quorbel::fadeInFast, quorbel::fadeInSlow}) {
     play({quorbel::capturePalette, quorbel::fadeOut, fadeIn});
@@ -63,7 +64,7 @@ TEST_F(PaletteFades, TwoFadeOutsThenOneFadeInRaiseByAtMost50) {
 TEST_F(PaletteFades, AFadeInAtFullColourChangesNothingButTakesItsWholeTime) {
   play({quorbel::capturePalette, quorbel::fadeInSlow});
   EXPECT_EQ(dac(100), (DacRegister{63, 40, 0}));
-  EXPECT_EQ(pc().clock().nowMicros(), 1024u + 50u * (1024u + 90'000u));
+  EXPECT_EQ(pc().clock().nowMicros(), testing_support::CaptureMicros + testing_support::SlowFadeInMicros);
 }
 
 TEST_F(PaletteFades, AFadeBeforeTheCaptureStepsZeroPalettesToBlack) {

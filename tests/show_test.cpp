@@ -8,29 +8,19 @@
 #include "platform/frame.h"
 #include "screens/pictures.h"
 #include "tests/support/show_fixture.h"
+#include "tests/support/show_schedule.h"
 
 namespace {
 
 using headless::Input;
 using platform::KeyStroke;
+using testing_support::DuringFirstCaption;
+using testing_support::DuringFirstFadeOut;
+using testing_support::DuringTitleFadeIn;
 using testing_support::exited;
 using testing_support::rowText;
+using testing_support::ShowMicros;
 using testing_support::ShowRun;
-
-// The designed schedule, in microseconds of machine time: pauses plus palette port accesses.
-constexpr uint64_t PortAccessesPerStep = uint64_t{256} * 4;
-constexpr uint64_t CaptureMicros = uint64_t{256} * 4;
-constexpr uint64_t FadeOutMicros = 40 * (PortAccessesPerStep + 40'000);
-constexpr uint64_t FastFadeInMicros = 50 * PortAccessesPerStep;
-constexpr uint64_t SlowFadeInMicros = 50 * (PortAccessesPerStep + 90'000);
-constexpr uint64_t CaptionMicros = 500'000;
-constexpr uint64_t ShowMicros =
-    CaptureMicros + 6 * FadeOutMicros + 4 * FastFadeInMicros + 2 * SlowFadeInMicros + 2 * CaptionMicros;
-// Moments inside the show, for keys typed ahead.
-constexpr uint64_t DuringFirstFadeOut = CaptureMicros + FadeOutMicros / 2;
-constexpr uint64_t DuringFirstCaption = CaptureMicros + FadeOutMicros + FastFadeInMicros + CaptionMicros / 2;
-constexpr uint64_t TitleFadeInStart = CaptureMicros + 3 * FadeOutMicros + 2 * FastFadeInMicros + 2 * CaptionMicros;
-constexpr uint64_t DuringTitleFadeIn = TitleFadeInStart + SlowFadeInMicros / 2;
 
 bool showsPicture(const platform::Frame& frame, const quorbel::ScreenImage& picture) {
   return std::memcmp(frame.cells.data(), picture.data(), sizeof picture) == 0;

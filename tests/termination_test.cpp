@@ -12,6 +12,7 @@
 #include "platform/pc.h"
 #include "show/program.h"
 #include "tests/support/show_fixture.h"
+#include "tests/support/show_schedule.h"
 
 namespace {
 
@@ -21,8 +22,9 @@ using testing_support::exited;
 using testing_support::rowText;
 using testing_support::ShowRun;
 
-constexpr uint64_t DuringFirstFadeOut = 800'000;
-constexpr uint64_t DuringFirstCaption = 1'024 + 1'640'960 + 51'200 + 250'000;
+using testing_support::DuringFirstCaption;
+using testing_support::DuringFirstFadeOut;
+using testing_support::FadeOutStepMicros;
 
 std::string padded(const std::string& text) { return text + std::string(80 - text.size(), ' '); }
 
@@ -95,7 +97,7 @@ TEST(BreakRequest, EndsTheShowAtOnceWith255WithoutCaretC) {
   for (uint8_t row = 1; row <= 25; ++row) {
     EXPECT_EQ(rowText(show.pc(), row).find("^C"), std::string::npos);
   }
-  EXPECT_LT(show.pc().clock().nowMicros(), DuringFirstFadeOut + uint64_t{2} * 41'024) << "within a fade step or two";
+  EXPECT_LT(show.pc().clock().nowMicros(), DuringFirstFadeOut + 2 * FadeOutStepMicros) << "within a fade step or two";
   expectRestoredMachine(show.pc(), PaletteAtEnd::AsLeftByTheFade);
 }
 
