@@ -15,7 +15,8 @@ constexpr uint8_t BlinkBit = 0x80;
 
 struct Layer {
   std::string_view name;
-  size_t headerLine = 0;  // 0 while the section has not appeared
+  std::string_view rowName;  // how its rows are named in messages
+  size_t headerLine = 0;     // 0 while the section has not appeared
   size_t rows = 0;
 };
 
@@ -173,7 +174,7 @@ class Parser {
     }
   }
 
-  using CellParser = void (Parser::*)(size_t lineNumber, size_t row, std::string_view cells);
+  using CellParser = void (Parser::*)(size_t lineNumber, size_t row, const std::vector<char32_t>& cells);
 
   void parseRow(size_t lineNumber, std::string_view framed, Layer& layer, CellParser parseCells) {
     if (skipping_) {
@@ -185,24 +186,29 @@ class Parser {
       return;
     }
     if (layer.rows < PictureRows) {
-      (this->*parseCells)(lineNumber, layer.rows, framed.substr(1, framed.size() - 2));
+      parseCellsOfRow(lineNumber, framed.substr(1, framed.size() - 2), layer, parseCells);
     }
     ++layer.rows;
   }
 
-  void parseGlyphCells(size_t lineNumber, size_t row, std::string_view cells) {
+  // Every layer's row is 80 UTF-8 characters; the layer's parser reads them.
+  void parseCellsOfRow(size_t lineNumber, std::string_view cells, const Layer& layer, CellParser parseCells) {
     const DecodedText decoded = decodeUtf8(cells);
     if (decoded.invalidAt) {
       error(lineNumber, "column " + std::to_string(decoded.codePoints.size() + 1) + ": malformed UTF-8");
       return;
     }
     if (decoded.codePoints.size() != PictureColumns) {
-      error(lineNumber, "glyph row has " + std::to_string(decoded.codePoints.size()) + " cells, expected " +
-                            std::to_string(PictureColumns));
+      error(lineNumber, std::string(layer.rowName) + " row has " + std::to_string(decoded.codePoints.size()) +
+                            " cells, expected " + std::to_string(PictureColumns));
       return;
     }
+    (this->*parseCells)(lineNumber, layer.rows, decoded.codePoints);
+  }
+
+  void parseGlyphCells(size_t lineNumber, size_t row, const std::vector<char32_t>& cells) {
     for (size_t column = 0; column < PictureColumns; ++column) {
-      const char32_t codePoint = decoded.codePoints[column];
+      const char32_t codePoint = cells[column];
       const auto byte = pictureGlyphByte(codePoint);
       if (!byte) {
         error(lineNumber, "column " + std::to_string(column + 1) + ": " + describeCodePoint(codePoint) +
@@ -213,19 +219,9 @@ class Parser {
     }
   }
 
-  void parseAttributeCells(size_t lineNumber, size_t row, std::string_view cells) {
-    const DecodedText decoded = decodeUtf8(cells);
-    if (decoded.invalidAt) {
-      error(lineNumber, "column " + std::to_string(decoded.codePoints.size() + 1) + ": malformed UTF-8");
-      return;
-    }
-    if (decoded.codePoints.size() != PictureColumns) {
-      error(lineNumber, "attribute row has " + std::to_string(decoded.codePoints.size()) + " cells, expected " +
-                            std::to_string(PictureColumns));
-      return;
-    }
+  void parseAttributeCells(size_t lineNumber, size_t row, const std::vector<char32_t>& cells) {
     for (size_t column = 0; column < PictureColumns; ++column) {
-      const char32_t symbol = decoded.codePoints[column];
+      const char32_t symbol = cells[column];
       const LegendEntry* entry = symbol < 0x80 ? &legend_[symbol] : nullptr;
       if (entry == nullptr || entry->definedAt == 0) {
         const std::string shown = symbol > ' ' && symbol < 0x7F ? "'" + std::string(1, static_cast<char>(symbol)) + "'"
@@ -261,8 +257,8 @@ class Parser {
   bool skipping_ = false;
   size_t legendLine_ = 0;
   std::array<LegendEntry, 256> legend_{};
-  Layer glyphs_{"glyphs"};
-  Layer attributes_{"attributes"};
+  Layer glyphs_{"glyphs", "glyph"};
+  Layer attributes_{"attributes", "attribute"};
 };
 
 }  // namespace
