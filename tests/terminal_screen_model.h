@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/frame.h"
+#include "tests/support/utf8.h"
 
 namespace testing_terminal {
 
@@ -43,14 +44,7 @@ class ScreenModel {
         faults_.push_back("control byte " + std::to_string(byte));
         ++i;
       } else {
-        size_t length = 1;
-        if (byte >= 0xF0) {
-          length = 4;
-        } else if (byte >= 0xE0) {
-          length = 3;
-        } else if (byte >= 0xC0) {
-          length = 2;
-        }
+        const size_t length = testing_support::utf8SequenceLength(byte);
         put(std::string(bytes.substr(i, length)));
         i += length;
       }

@@ -12,6 +12,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "tests/support/utf8.h"
+
 namespace e2e {
 
 namespace {
@@ -83,15 +85,7 @@ CommandResult runCommand(const std::vector<std::string>& argv) {
 std::vector<std::string> splitCharacters(const std::string& row) {
   std::vector<std::string> characters;
   for (size_t i = 0; i < row.size();) {
-    const auto lead = static_cast<unsigned char>(row[i]);
-    size_t length = 1;
-    if (lead >= 0xF0) {
-      length = 4;
-    } else if (lead >= 0xE0) {
-      length = 3;
-    } else if (lead >= 0xC0) {
-      length = 2;
-    }
+    const size_t length = testing_support::utf8SequenceLength(static_cast<uint8_t>(row[i]));
     characters.push_back(row.substr(i, length));
     i += length;
   }
