@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/emulated_pc.h"
-#include "platform/frame.h"
-#include "screens/pictures.h"
-#include "terminal/frame_presenter.h"
+#include "core/screens/pictures.h"
+#include "frontends/terminal/frame_presenter.h"
+#include "platform/emulated/emulated_pc.h"
+#include "platform/emulated/frame.h"
 
 namespace {
 

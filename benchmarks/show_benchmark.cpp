@@ -1,9 +1,9 @@
 // How fast the machine plays: a whole show on the virtual clock, and one fade.
 #include <benchmark/benchmark.h>
 
-#include "palette/palette_fades.h"
+#include "core/palette/palette_fades.h"
+#include "core/show/program.h"
 #include "platform/pc.h"
-#include "show/program.h"
 #include "tests/support/show_fixture.h"
 
 namespace {

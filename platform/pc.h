@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "platform/text_mode.h"
+
 namespace platform {
 
 // ---- VGA adapter -------------------------------------------------------------------
@@ -18,7 +20,6 @@ inline constexpr uint16_t DacDataPort = 0x3C9;
 void portOut(uint16_t port, uint8_t value);
 uint8_t portIn(uint16_t port);
 
-inline constexpr uint16_t TextBufferBytes = 4000;
 // Segment B800h, offset 0: the 80x25 screen as character/attribute byte pairs.
 uint8_t* colourTextBuffer();
 

@@ -3,10 +3,10 @@
 
 #include <string>
 
+#include "core/screens/show_caption.h"
+#include "core/show/program.h"
+#include "core/termination/termination.h"
 #include "platform/pc.h"
-#include "screens/show_caption.h"
-#include "show/program.h"
-#include "show/termination.h"
 #include "tests/support/show_fixture.h"
 
 namespace {

@@ -1,11 +1,11 @@
 // The DOS-like file services: error numbers, case-blind names, device errors.
-#include "platform/dos_services.h"
+#include "platform/emulated/dos_services.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 
-#include "platform/dos_errors.h"
+#include "platform/emulated/dos_errors.h"
 #include "tests/support/show_fixture.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "palette/palette_fades.h"
-#include "show/program.h"
+#include "core/palette/palette_fades.h"
+#include "core/show/program.h"
 #include "tests/support/show_fixture.h"
 #include "tests/support/show_schedule.h"
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "screens/pictures.h"
+#include "core/screens/pictures.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The VGA renderer: screen size, glyph pixels, the 9th pixel column, colours from the DAC
 // through the attribute map, blink, cursor, and the PNG file it writes.
-#include "render/screen_raster.h"
+#include "frontends/render/screen_raster.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -10,12 +10,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/emulated_pc.h"
-#include "platform/frame.h"
-#include "render/png_file.h"
-#include "render/show_capture.h"
-#include "render/vga_font.h"
-#include "screens/pictures.h"
+#include "core/screens/pictures.h"
+#include "frontends/render/png_file.h"
+#include "frontends/render/show_capture.h"
+#include "frontends/render/vga_font.h"
+#include "platform/emulated/emulated_pc.h"
+#include "platform/emulated/frame.h"
 #include "tests/support/vga_colours.h"
 
 namespace {

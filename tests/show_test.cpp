@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/frame.h"
-#include "screens/pictures.h"
+#include "core/screens/pictures.h"
+#include "platform/emulated/frame.h"
 #include "tests/support/show_fixture.h"
 #include "tests/support/show_schedule.h"
 

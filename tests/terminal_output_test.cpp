@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "platform/emulated_pc.h"
-#include "platform/frame.h"
-#include "terminal/cp437.h"
-#include "terminal/frame_presenter.h"
+#include "frontends/terminal/cp437.h"
+#include "frontends/terminal/frame_presenter.h"
+#include "platform/emulated/emulated_pc.h"
+#include "platform/emulated/frame.h"
 #include "terminal_screen_model.h"
 #include "tests/support/vga_colours.h"
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/frame.h"
+#include "platform/emulated/frame.h"
 #include "tests/support/utf8.h"
 
 namespace testing_terminal {

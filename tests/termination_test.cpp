@@ -1,16 +1,16 @@
 // Every way out of the show: break key, break request, a missing data file, and the exit
 // chain with its order, exit codes and report.
-#include "show/termination.h"
+#include "core/termination/termination.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "cursor/cursor_guard.h"
-#include "palette/palette_fades.h"
+#include "core/cursor/cursor_guard.h"
+#include "core/palette/palette_fades.h"
+#include "core/show/program.h"
 #include "platform/pc.h"
-#include "show/program.h"
 #include "tests/support/show_fixture.h"
 #include "tests/support/show_schedule.h"
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/emulated_pc.h"
+#include "platform/emulated/emulated_pc.h"
 #include "tests/support/show_fixture.h"
 
 namespace {

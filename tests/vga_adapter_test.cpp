@@ -1,6 +1,6 @@
 // The emulated VGA: default mode-3 palette, the DAC's index and colour-counter behaviour,
 // and the attribute controller's map.
-#include "platform/vga_adapter.h"
+#include "platform/emulated/vga_adapter.h"
 
 #include <gtest/gtest.h>
 

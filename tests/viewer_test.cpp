@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "core/show/program.h"
+#include "core/termination/termination.h"
+#include "core/viewer/text_viewer.h"
 #include "platform/pc.h"
-#include "show/program.h"
-#include "show/termination.h"
 #include "tests/support/show_fixture.h"
-#include "viewer/text_viewer.h"
 
 namespace {
 

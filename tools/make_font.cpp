@@ -89,9 +89,10 @@ int main(int argc, char** argv) {
     std::cerr << argv[1] << ": " << problem << "\n";
     return 1;
   }
-  std::string out = "// Generated at build time from " + std::filesystem::path(argv[1]).filename().string() +
-                    " of the system's console fonts.\n#include \"render/vga_font.h\"\n\nnamespace render {\n\n"
-                    "const VgaFont VgaFont8x16 = {{\n";
+  std::string out =
+      "// Generated at build time from " + std::filesystem::path(argv[1]).filename().string() +
+      " of the system's console fonts.\n#include \"frontends/render/vga_font.h\"\n\nnamespace render {\n\n"
+      "const VgaFont VgaFont8x16 = {{\n";
   std::array<char, 16> hex{};
   for (size_t glyph = 0; glyph < GlyphCount; ++glyph) {
     out += "    {";

@@ -8,7 +8,7 @@ namespace tools {
 std::string pictureSource(const std::vector<NamedPicture>& pictures) {
   std::string out =
       "// Generated at build time from the picture assets; edit those, not this file.\n"
-      "#include \"screens/pictures.h\"\n\n"
+      "#include \"core/screens/pictures.h\"\n\n"
       "namespace quorbel {\n";
   std::array<char, 32> cell{};
   for (const NamedPicture& picture : pictures) {

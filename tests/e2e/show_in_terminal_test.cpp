@@ -16,8 +16,8 @@
 #include <thread>
 #include <vector>
 
-#include "screens/pictures.h"
-#include "terminal/cp437.h"
+#include "core/screens/pictures.h"
+#include "frontends/terminal/cp437.h"
 #include "tmux_pane.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "show/program.h"
+#include "core/show/program.h"
 
 namespace testing_support {
 

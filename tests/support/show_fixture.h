@@ -7,9 +7,9 @@
 #include <optional>
 #include <string>
 
-#include "headless/scripted_host.h"
-#include "platform/emulated_pc.h"
-#include "platform/program_runner.h"
+#include "frontends/headless/scripted_host.h"
+#include "platform/emulated/emulated_pc.h"
+#include "platform/emulated/program_runner.h"
 
 namespace testing_support {
 

@@ -1,7 +1,7 @@
 // Text colours as the default mode-3 palette shows them, in 8 bits per component.
 #pragma once
 
-#include "platform/frame.h"
+#include "platform/emulated/frame.h"
 
 namespace testing_support {
 

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "core/screens/screen_image.h"
+
+namespace quorbel {
+
+// One straight copy of the picture into the colour text buffer; nothing else changes.
+void showPicture(const ScreenImage& picture);
+
+}  // namespace quorbel

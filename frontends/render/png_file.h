@@ -1,0 +1,14 @@
+// Writes a raster as an 8-bit RGB PNG file.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "frontends/render/screen_raster.h"
+
+namespace render {
+
+// Empty on success, else what went wrong.
+std::string writePng(const Raster& raster, const std::filesystem::path& path);
+
+}  // namespace render

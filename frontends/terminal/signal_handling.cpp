@@ -1,0 +1,112 @@
+#include "frontends/terminal/signal_handling.h"
+
+#include <unistd.h>
+
+#include <array>
+
+namespace terminal {
+
+namespace {
+
+volatile sig_atomic_t stopRequested = 0;
+volatile sig_atomic_t resizeSeen = 0;
+volatile sig_atomic_t suspendRequested = 0;
+volatile sig_atomic_t resumeSeen = 0;
+
+sigset_t flagSignals;
+sigset_t sleepMask;
+
+// CAN ends any escape sequence a frame was cut off in.
+constexpr char CrashRestoreBytes[] = "\x18\x1b[0m\x1b[?25h\r\n";
+volatile sig_atomic_t crashFd = -1;
+termios crashModes{};
+
+constexpr std::array StopSignals{SIGTERM, SIGHUP, SIGQUIT, SIGINT};
+constexpr std::array CrashSignals{SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+
+void onStopSignal(int) { stopRequested = 1; }
+void onResize(int) { resizeSeen = 1; }
+void onSuspend(int) { suspendRequested = 1; }
+void onResume(int) { resumeSeen = 1; }
+
+void onCrash(int signalNumber) {
+  const int fd = crashFd;
+  if (fd >= 0) {
+    (void)!::write(fd, CrashRestoreBytes, sizeof CrashRestoreBytes - 1);
+    (void)::tcsetattr(fd, TCSANOW, &crashModes);
+  }
+  // SA_RESETHAND left the default action in place: raised again, the signal ends the
+  // process as it would have without us.
+  (void)::raise(signalNumber);
+}
+
+void install(int signalNumber, void (*handler)(int), int flags) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = flags;
+  (void)::sigaction(signalNumber, &action, nullptr);
+}
+
+}  // namespace
+
+void installSignalHandlers() {
+  sigemptyset(&flagSignals);
+  for (const int signalNumber : StopSignals) {
+    sigaddset(&flagSignals, signalNumber);
+  }
+  sigaddset(&flagSignals, SIGWINCH);
+  sigaddset(&flagSignals, SIGTSTP);
+  sigaddset(&flagSignals, SIGCONT);
+  sigset_t previous;
+  (void)::sigprocmask(SIG_BLOCK, &flagSignals, &previous);
+  sleepMask = previous;
+  for (const int signalNumber : StopSignals) {
+    sigdelset(&sleepMask, signalNumber);
+  }
+  sigdelset(&sleepMask, SIGWINCH);
+  sigdelset(&sleepMask, SIGTSTP);
+  sigdelset(&sleepMask, SIGCONT);
+
+  for (const int signalNumber : StopSignals) {
+    install(signalNumber, &onStopSignal, 0);
+  }
+  install(SIGWINCH, &onResize, 0);
+  install(SIGTSTP, &onSuspend, 0);
+  install(SIGCONT, &onResume, 0);
+  for (const int signalNumber : CrashSignals) {
+    install(signalNumber, &onCrash, static_cast<int>(SA_RESETHAND));
+  }
+  // A closed pipe on standard output shows up as a failed write, not as a sudden end.
+  install(SIGPIPE, SIG_IGN, 0);
+}
+
+const sigset_t& sleepingSignalMask() { return sleepMask; }
+
+PendingSignals takePendingSignals() {
+  PendingSignals pending{stopRequested != 0, resizeSeen != 0, suspendRequested != 0, resumeSeen != 0};
+  stopRequested = 0;
+  resizeSeen = 0;
+  suspendRequested = 0;
+  resumeSeen = 0;
+  return pending;
+}
+
+void armCrashRestore(int fd, const termios& modes) {
+  crashModes = modes;
+  crashFd = fd;
+}
+
+void stopProcess() {
+  install(SIGTSTP, SIG_DFL, 0);
+  (void)::raise(SIGTSTP);
+  sigset_t justStop;
+  sigemptyset(&justStop);
+  sigaddset(&justStop, SIGTSTP);
+  // The pending SIGTSTP stops the process here; it goes on once continued.
+  (void)::sigprocmask(SIG_UNBLOCK, &justStop, nullptr);
+  (void)::sigprocmask(SIG_BLOCK, &justStop, nullptr);
+  install(SIGTSTP, &onSuspend, 0);
+}
+
+}  // namespace terminal

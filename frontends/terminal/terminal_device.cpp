@@ -1,0 +1,99 @@
+#include "frontends/terminal/terminal_device.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "frontends/terminal/signal_handling.h"
+
+namespace terminal {
+
+bool writeFully(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written > 0) {
+      bytes.remove_prefix(static_cast<size_t>(written));
+      continue;
+    }
+    if (written < 0 && errno == EINTR) {
+      continue;
+    }
+    if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd ready{fd, POLLOUT, 0};
+      (void)::poll(&ready, 1, -1);
+      continue;
+    }
+    return false;
+  }
+  return true;
+}
+
+bool TerminalDevice::open(std::string& error) {
+  fd_ = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd_ < 0) {
+    error = std::string("there is no terminal to play in (/dev/tty: ") + std::strerror(errno) + ")";
+    return false;
+  }
+  if (::tcgetattr(fd_, &original_) != 0) {
+    error = std::string("/dev/tty is not a terminal (") + std::strerror(errno) + ")";
+    ::close(fd_);
+    fd_ = -1;
+    return false;
+  }
+  return true;
+}
+
+TerminalDevice::~TerminalDevice() {
+  if (fd_ >= 0) {
+    restoreModes();
+    ::close(fd_);
+  }
+}
+
+void TerminalDevice::enterRawMode() {
+  termios raw = original_;
+  raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+  raw.c_cflag |= CS8;
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  while (::tcsetattr(fd_, TCSAFLUSH, &raw) != 0 && errno == EINTR) {
+  }
+  raw_ = true;
+  armCrashRestore(fd_, original_);
+}
+
+void TerminalDevice::restoreModes() {
+  if (!raw_) {
+    return;
+  }
+  raw_ = false;
+  while (::tcsetattr(fd_, TCSAFLUSH, &original_) != 0 && errno == EINTR) {
+  }
+}
+
+TerminalSize TerminalDevice::size() const {
+  winsize window{};
+  if (::ioctl(fd_, TIOCGWINSZ, &window) != 0 || window.ws_col == 0 || window.ws_row == 0) {
+    return {FramePresenter::ScreenColumns, FramePresenter::ScreenRows};
+  }
+  return {window.ws_col, window.ws_row};
+}
+
+bool TerminalDevice::writeAll(std::string_view bytes) {
+  if (lost_) {
+    return false;
+  }
+  if (!writeFully(fd_, bytes)) {
+    lost_ = true;
+  }
+  return !lost_;
+}
+
+}  // namespace terminal

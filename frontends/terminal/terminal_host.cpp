@@ -1,0 +1,266 @@
+#include "frontends/terminal/terminal_host.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <ctime>
+
+#include "frontends/terminal/signal_handling.h"
+#include "platform/emulated/machine_clock.h"
+
+namespace terminal {
+
+namespace {
+
+using platform::MachineClock;
+
+// Blinking cells change every 16 refreshes: the only change the machine makes by itself.
+constexpr uint64_t BlinkRefreshes = 16;
+
+uint64_t nextBlinkChange(uint64_t refresh) { return (refresh / BlinkRefreshes + 1) * BlinkRefreshes; }
+bool blinkOnAt(uint64_t refresh) { return (refresh / BlinkRefreshes) % 2 == 0; }
+
+}  // namespace
+
+TerminalHost::TerminalHost(TerminalDevice& device)
+    : device_(device), presenter_(device.size()), wallStart_(WallClock::now()), lastInputAt_(wallStart_) {
+  output_.reserve(size_t{64} * 1024);
+  presenter_.begin(output_);
+  device_.writeAll(output_);
+}
+
+uint64_t TerminalHost::wallMicros() const {
+  const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(WallClock::now() - wallStart_);
+  return elapsed.count() > 0 ? static_cast<uint64_t>(elapsed.count()) : 0;
+}
+
+void TerminalHost::onRefresh(platform::EmulatedPc& pc) {
+  handleSignals(pc);
+  const uint64_t now = pc.clock().nowMicros();
+  const uint64_t current = pc.clock().refreshIndex();
+  // The machine stood still since the last refresh it passed: what it shows now is what
+  // every refresh up to `current` showed. Present it at the first of them and at each
+  // change of the blink phase, each at its own time.
+  platform::Frame frame = platform::captureFrame(pc);
+  uint64_t refresh = std::min(handledRefresh_ + 1, current);
+  while (true) {
+    const uint64_t blinkChange = nextBlinkChange(refresh);
+    const bool lastPoint = blinkChange > current;
+    sleepUntil(pc, MachineClock::refreshStartMicros(refresh));
+    // A frame whose successor is already due is never drawn: presenting it would only
+    // make the show fall behind.
+    const uint64_t successorDue = MachineClock::refreshStartMicros(lastPoint ? current + 1 : blinkChange);
+    if (wallMicros() < successorDue) {
+      frame.blinkOn = blinkOnAt(refresh);
+      present(frame);
+    }
+    if (lastPoint) {
+      break;
+    }
+    refresh = blinkChange;
+  }
+  sleepUntil(pc, now);
+  handledRefresh_ = current;
+}
+
+void TerminalHost::waitForKey(platform::EmulatedPc& pc) {
+  handleSignals(pc);
+  platform::Keyboard& keyboard = pc.keyboard();
+  const auto answered = [&] { return keyboard.hasKey() || keyboard.breakMarked() || pc.dos().breakRequested(); };
+  pc.clock().moveTo(wallMicros());
+  present(platform::captureFrame(pc));
+  while (!answered()) {
+    const uint64_t blinkDue = MachineClock::refreshStartMicros(nextBlinkChange(pc.clock().refreshIndex()));
+    const uint64_t wall = wallMicros();
+    pollOnce(pc, blinkDue > wall ? static_cast<int64_t>(blinkDue - wall) : 0);
+    pc.clock().moveTo(wallMicros());
+    present(platform::captureFrame(pc));
+  }
+  handledRefresh_ = pc.clock().refreshIndex();
+}
+
+void TerminalHost::onBell(platform::EmulatedPc& /*pc*/) { bellPending_ = true; }
+
+void TerminalHost::onConsoleClosed(platform::EmulatedPc& pc) {
+  const platform::Frame frame = platform::captureFrame(pc);
+  output_.clear();
+  presenter_.present(frame, output_);
+  presenter_.release(frame, output_);
+  device_.writeAll(output_);
+  device_.restoreModes();
+  released_ = true;
+}
+
+bool TerminalHost::writeStandardOutput(char character) {
+  report_.push_back(character);
+  if (character == '\n') {
+    (void)writeFully(STDOUT_FILENO, report_);
+    report_.clear();
+  }
+  return true;
+}
+
+void TerminalHost::finish() {
+  if (!report_.empty()) {
+    (void)writeFully(STDOUT_FILENO, report_);
+    report_.clear();
+  }
+  if (!released_) {
+    output_.clear();
+    presenter_.release(lastFrame_, output_);
+    device_.writeAll(output_);
+    device_.restoreModes();
+    released_ = true;
+  }
+}
+
+void TerminalHost::sleepUntil(platform::EmulatedPc& pc, uint64_t machineMicros) {
+  while (true) {
+    holdWhileTooSmall(pc);
+    const uint64_t wall = wallMicros();
+    if (wall >= machineMicros) {
+      pollOnce(pc, 0);  // keys and signals are taken in even when the show runs late
+      return;
+    }
+    pollOnce(pc, static_cast<int64_t>(machineMicros - wall));
+  }
+}
+
+void TerminalHost::pollOnce(platform::EmulatedPc& pc, int64_t timeoutMicros) {
+  const int decoderTimeoutMs = decoder_.pendingTimeoutMs();
+  WallClock::time_point decoderDue{};
+  if (decoderTimeoutMs >= 0) {
+    decoderDue = lastInputAt_ + std::chrono::milliseconds(decoderTimeoutMs);
+    const auto untilDue = std::chrono::duration_cast<std::chrono::microseconds>(decoderDue - WallClock::now());
+    const int64_t dueMicros = std::max<int64_t>(0, untilDue.count());
+    if (timeoutMicros < 0 || dueMicros < timeoutMicros) {
+      timeoutMicros = dueMicros;
+    }
+  }
+  pollfd ready{device_.lost() ? -1 : device_.fd(), POLLIN, 0};
+  timespec timeout{static_cast<time_t>(timeoutMicros / 1'000'000), static_cast<long>(timeoutMicros % 1'000'000) * 1000};
+  const int result = ::ppoll(&ready, 1, timeoutMicros < 0 ? nullptr : &timeout, &sleepingSignalMask());
+  if (result > 0) {
+    if ((ready.revents & POLLIN) != 0) {
+      readInput(pc);
+    } else if ((ready.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+      lose(pc);
+    }
+  }
+  if (decoderTimeoutMs >= 0 && decoder_.pendingTimeoutMs() >= 0 && WallClock::now() >= decoderDue) {
+    deliver(pc, decoder_.expire());
+  }
+  handleSignals(pc);
+}
+
+void TerminalHost::readInput(platform::EmulatedPc& pc) {
+  std::array<uint8_t, 256> bytes{};
+  const ssize_t count = ::read(device_.fd(), bytes.data(), bytes.size());
+  if (count < 0 && (errno == EINTR || errno == EAGAIN)) {
+    return;
+  }
+  if (count <= 0) {
+    lose(pc);
+    return;
+  }
+  for (ssize_t i = 0; i < count; ++i) {
+    deliver(pc, decoder_.feed(bytes[static_cast<size_t>(i)]));
+  }
+  lastInputAt_ = WallClock::now();
+}
+
+void TerminalHost::deliver(platform::EmulatedPc& pc, const InputEvents& events) {
+  for (const InputEvent& event : events) {
+    switch (event.kind) {
+      case InputEvent::Kind::Key:
+        pc.keyboard().press(event.key);
+        break;
+      case InputEvent::Kind::Break:
+        pc.keyboard().markBreak();
+        break;
+      case InputEvent::Kind::Suspend:
+        suspendWanted_ = true;
+        break;
+    }
+  }
+}
+
+void TerminalHost::lose(platform::EmulatedPc& pc) {
+  // The terminal hung up: nobody can see the show or answer it any more.
+  if (!device_.lost()) {
+    device_.markLost();
+    pc.dos().requestBreak();
+  }
+}
+
+void TerminalHost::handleSignals(platform::EmulatedPc& pc) {
+  const PendingSignals pending = takePendingSignals();
+  if (pending.stop) {
+    pc.dos().requestBreak();
+  }
+  if (released_ || device_.lost()) {
+    return;
+  }
+  if (pending.suspend || suspendWanted_) {
+    suspendWanted_ = false;
+    suspend(pc);
+  }
+  if (pending.resumed) {
+    // Continued after a stop we did not make: the terminal's modes and picture may be gone.
+    device_.enterRawMode();
+  }
+  if (pending.resized || pending.resumed) {
+    presenter_.resize(device_.size());
+    if (framePresented_) {
+      present(lastFrame_);
+    }
+  }
+}
+
+void TerminalHost::suspend(platform::EmulatedPc& /*pc*/) {
+  output_.clear();
+  presenter_.suspend(output_);
+  device_.writeAll(output_);
+  device_.restoreModes();
+  const WallClock::time_point stoppedAt = WallClock::now();
+  stopProcess();
+  // The machine's clock stood still while the process did.
+  wallStart_ += WallClock::now() - stoppedAt;
+  lastInputAt_ = WallClock::now();
+  device_.enterRawMode();
+  presenter_.resize(device_.size());
+  if (framePresented_) {
+    present(lastFrame_);
+  }
+}
+
+void TerminalHost::holdWhileTooSmall(platform::EmulatedPc& pc) {
+  if (presenter_.fits()) {
+    return;
+  }
+  present(platform::captureFrame(pc));  // the request to enlarge the terminal
+  const WallClock::time_point heldAt = WallClock::now();
+  while (!presenter_.fits() && !device_.lost() && !pc.keyboard().breakMarked() && !pc.dos().breakRequested()) {
+    pollOnce(pc, -1);
+  }
+  wallStart_ += WallClock::now() - heldAt;
+}
+
+void TerminalHost::present(const platform::Frame& frame) {
+  output_.clear();
+  if (bellPending_) {
+    output_.push_back('\a');
+    bellPending_ = false;
+  }
+  presenter_.present(frame, output_);
+  lastFrame_ = frame;
+  framePresented_ = true;
+  if (!output_.empty()) {
+    device_.writeAll(output_);
+  }
+}
+
+}  // namespace terminal

@@ -1,0 +1,66 @@
+// Shows the emulated PC in the controlling terminal and keeps it in step with the wall
+// clock: frames at the refreshes the machine passes, keys from the terminal into the
+// type-ahead buffer, signals turned into the operating system's break request.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+#include "frontends/terminal/frame_presenter.h"
+#include "frontends/terminal/key_decoder.h"
+#include "frontends/terminal/terminal_device.h"
+#include "platform/emulated/emulated_pc.h"
+#include "platform/emulated/frame.h"
+#include "platform/emulated/machine_host.h"
+
+namespace terminal {
+
+class TerminalHost final : public platform::MachineHost {
+ public:
+  explicit TerminalHost(TerminalDevice& device);
+
+  void onRefresh(platform::EmulatedPc& pc) override;
+  void waitForKey(platform::EmulatedPc& pc) override;
+  void onBell(platform::EmulatedPc& pc) override;
+  void onConsoleClosed(platform::EmulatedPc& pc) override;
+  bool writeStandardOutput(char character) override;
+
+  // After the program ended: the report is out and the terminal is given back, whatever
+  // way the program took.
+  void finish();
+
+ private:
+  using WallClock = std::chrono::steady_clock;
+
+  uint64_t wallMicros() const;
+  // Sleeps until the wall clock reaches the machine time `machineMicros`, taking in keys
+  // and signals meanwhile.
+  void sleepUntil(platform::EmulatedPc& pc, uint64_t machineMicros);
+  // One sleep of at most `timeoutMicros` (negative: no limit) in ppoll, then whatever came.
+  void pollOnce(platform::EmulatedPc& pc, int64_t timeoutMicros);
+  void readInput(platform::EmulatedPc& pc);
+  void deliver(platform::EmulatedPc& pc, const InputEvents& events);
+  void handleSignals(platform::EmulatedPc& pc);
+  void suspend(platform::EmulatedPc& pc);
+  // While the terminal is too small the show holds still: its clock waits with it.
+  void holdWhileTooSmall(platform::EmulatedPc& pc);
+  void present(const platform::Frame& frame);
+  void lose(platform::EmulatedPc& pc);
+
+  TerminalDevice& device_;
+  FramePresenter presenter_;
+  KeyDecoder decoder_;
+  WallClock::time_point wallStart_;
+  WallClock::time_point lastInputAt_;
+  platform::Frame lastFrame_{};
+  bool framePresented_ = false;
+  uint64_t handledRefresh_ = 0;
+  bool suspendWanted_ = false;
+  bool bellPending_ = false;
+  bool released_ = false;
+  std::string output_;
+  std::string report_;
+};
+
+}  // namespace terminal

@@ -1,0 +1,45 @@
+#include "platform/emulated/emulated_pc.h"
+
+namespace platform {
+
+void EmulatedPc::spend(uint64_t micros) {
+  if (clock_.advance(micros) && host_ != nullptr) {
+    host_->onRefresh(*this);
+  }
+  dos_.deliverBreakRequest();
+}
+
+void EmulatedPc::waitForKey() {
+  dos_.deliverBreakRequest();
+  if (host_ == nullptr) {
+    throw InputExhausted{};
+  }
+  host_->waitForKey(*this);
+  dos_.deliverBreakRequest();
+}
+
+void EmulatedPc::ringBell() {
+  ++bellCount_;
+  if (host_ != nullptr) {
+    host_->onBell(*this);
+  }
+}
+
+void EmulatedPc::consoleClosed() {
+  if (host_ != nullptr) {
+    host_->onConsoleClosed(*this);
+  }
+}
+
+void EmulatedPc::writeStandardOutput(char character) {
+  if (host_ != nullptr && host_->writeStandardOutput(character)) {
+    return;
+  }
+  if (standardOutputRedirected_) {
+    capturedStandardOutput_.push_back(character);
+    return;
+  }
+  console_.teletype(character);
+}
+
+}  // namespace platform

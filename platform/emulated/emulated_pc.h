@@ -1,0 +1,72 @@
+// One emulated PC: VGA adapter, keyboard, clock, text console and DOS services, and the
+// host that shows it. A test builds one in a line (`platform::EmulatedPc pc;`) and reads
+// all of its state as plain data.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/emulated/dos_services.h"
+#include "platform/emulated/keyboard.h"
+#include "platform/emulated/machine_clock.h"
+#include "platform/emulated/machine_host.h"
+#include "platform/emulated/text_console.h"
+#include "platform/emulated/vga_adapter.h"
+
+namespace platform {
+
+// Thrown by a host's waitForKey when it has no key left to give: the show would wait
+// forever. Only headless hosts use it.
+struct InputExhausted {};
+
+class EmulatedPc {
+ public:
+  explicit EmulatedPc(MachineHost* host = nullptr) : host_(host) {}
+  EmulatedPc(const EmulatedPc&) = delete;
+  EmulatedPc& operator=(const EmulatedPc&) = delete;
+
+  VgaAdapter& adapter() { return adapter_; }
+  const VgaAdapter& adapter() const { return adapter_; }
+  Keyboard& keyboard() { return keyboard_; }
+  const Keyboard& keyboard() const { return keyboard_; }
+  MachineClock& clock() { return clock_; }
+  const MachineClock& clock() const { return clock_; }
+  TextConsole& console() { return console_; }
+  const TextConsole& console() const { return console_; }
+  DosServices& dos() { return dos_; }
+  const DosServices& dos() const { return dos_; }
+
+  void setHost(MachineHost* host) { host_ = host; }
+  MachineHost* host() const { return host_; }
+
+  // Time the machine spends: the clock moves on, the host sees every refresh passed, and an
+  // operating-system break request is delivered.
+  void spend(uint64_t micros);
+  void waitForKey();
+  void ringBell();
+  void consoleClosed();
+
+  // Standard output: to the host, else captured as a redirected file would hold it, else
+  // onto the screen as DOS shows output to the console.
+  void redirectStandardOutput() {
+    standardOutputRedirected_ = true;
+    capturedStandardOutput_.reserve(256);
+  }
+  void writeStandardOutput(char character);
+  const std::string& capturedStandardOutput() const { return capturedStandardOutput_; }
+
+  uint32_t bellCount() const { return bellCount_; }
+
+ private:
+  VgaAdapter adapter_;
+  Keyboard keyboard_;
+  MachineClock clock_;
+  TextConsole console_{*this};
+  DosServices dos_;
+  MachineHost* host_;
+  std::string capturedStandardOutput_;
+  bool standardOutputRedirected_ = false;
+  uint32_t bellCount_ = 0;
+};
+
+}  // namespace platform
