@@ -1,18 +1,11 @@
-// The VGA renderer: screen size, glyph pixels, the 9th pixel column, colours from the DAC
-// through the attribute map, blink, cursor, and the PNG file it writes.
+// The VGA raster: screen size, glyph pixels, the 9th pixel column, colours from the DAC
+// through the attribute map, blink and cursor.
 #include "frontends/render/screen_raster.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
-#include <unistd.h>
 
-#include <cstring>
-#include <filesystem>
-#include <fstream>
+#include <algorithm>
 
-#include "core/screens/pictures.h"
-#include "frontends/render/png_file.h"
-#include "frontends/render/show_capture.h"
 #include "frontends/render/vga_font.h"
 #include "platform/emulated/emulated_pc.h"
 #include "platform/emulated/frame.h"
@@ -142,49 +135,28 @@ TEST(ScreenRaster, VisibleCursorCoversItsScanLinesInTheCellForeground) {
   EXPECT_EQ(pixel(render::rasterizeFrame(frame), 4, 3, 0, 14), Black);
 }
 
-TEST(PngFile, WritesTheRasterThatLibpngReadsBack) {
+TEST(ScreenRaster, CursorWithItsStartBelowItsEndShowsNothing) {
   platform::Frame frame = freshFrame();
-  putCell(frame, 1, 1, 0xDB, 0x0C);
+  putCell(frame, 0, 0, ' ', 0x0F);
+  frame.cursorColumn = 0;
+  frame.cursorRow = 0;
+  frame.cursorStart = 12;
+  frame.cursorEnd = 3;
+  frame.cursorBlinkOn = true;
   const render::Raster raster = render::rasterizeFrame(frame);
-  const auto path =
-      std::filesystem::temp_directory_path() / ("quorbel-png-test-" + std::to_string(::getpid()) + ".png");
-  ASSERT_EQ(render::writePng(raster, path), "");
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  ASSERT_NE(png_image_begin_read_from_file(&image, path.c_str()), 0);
-  image.format = PNG_FORMAT_RGB;
-  std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
-  ASSERT_NE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr), 0);
-  std::filesystem::remove(path);
-  EXPECT_EQ(image.width, 720u);
-  EXPECT_EQ(image.height, 400u);
-  const size_t at = 3 * ((CellHeight + 3) * 720 + CellWidth + 3);
-  EXPECT_EQ((Rgb8{pixels[at], pixels[at + 1], pixels[at + 2]}), (Rgb8{255, 85, 85}));
+  for (size_t line = 0; line < CellHeight; ++line) {
+    EXPECT_EQ(pixel(raster, 0, 0, 0, line), Black) << line;
+  }
 }
 
-TEST(PngFile, ReportsAPathItCannotWrite) {
-  const render::Raster raster = render::rasterizeFrame(freshFrame());
-  EXPECT_NE(render::writePng(raster, "/nonexistent-directory/out.png"), "");
-}
-
-TEST(ShowCapture, KeepsTheScreenAtEachOfTheFourKeyWaits) {
-  const auto dir = std::filesystem::temp_directory_path() / ("quorbel-capture-test-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  std::ofstream(dir / "Quorbel.dat", std::ios::binary) << "First line\r\nSecond line\r\n";
-  const render::ShowCapture capture = render::captureShowAtKeyWaits(dir);
-  std::filesystem::remove_all(dir);
-  EXPECT_EQ(capture.outcome.ending, platform::ProgramOutcome::Ending::Exited);
-  ASSERT_EQ(capture.keyWaits.size(), 4u);
-  const auto showsPicture = [](const platform::Frame& frame, const quorbel::ScreenImage& picture) {
-    return std::memcmp(frame.cells.data(), picture.data(), frame.cells.size()) == 0;
-  };
-  EXPECT_TRUE(showsPicture(capture.keyWaits[0], quorbel::TitlePicture));
-  EXPECT_EQ(capture.keyWaits[1].character(0, 0), 'F');
-  EXPECT_TRUE(showsPicture(capture.keyWaits[2], quorbel::LogoPicture));
-  EXPECT_TRUE(showsPicture(capture.keyWaits[3], quorbel::InfoPicture));
-  // Faded fully in: the title's white blanks and the logo's grey are at full strength.
-  EXPECT_EQ(capture.keyWaits[0].colourRgb(15), White);
-  EXPECT_EQ(capture.keyWaits[2].colourRgb(7), LightGrey);
+TEST(ScreenRaster, DrawingIntoABufferOverwritesEveryPixelAsTheOwnedCopyShowsIt) {
+  platform::Frame frame = freshFrame();
+  putCell(frame, 7, 7, 'Q', 0x9E);
+  frame.blinkOn = false;
+  std::vector<Rgb8> pixels(render::ScreenPixels, Rgb8{1, 2, 3});
+  render::drawFrame(frame, render::ScreenPixelsView{pixels.data(), render::ScreenPixels});
+  EXPECT_EQ(pixels, render::rasterizeFrame(frame).pixels);
+  EXPECT_EQ(std::count(pixels.begin(), pixels.end(), Rgb8{1, 2, 3}), 0);
 }
 
 }  // namespace

@@ -6,9 +6,6 @@ namespace render {
 
 namespace {
 
-constexpr uint8_t BlinkBit = 0x80;
-constexpr uint8_t CursorLineMask = 0x1F;
-
 // Line and block graphics continue into the 9th pixel column so that they join up.
 bool extendsIntoNinthColumn(uint8_t character) { return character >= 0xC0 && character <= 0xDF; }
 
@@ -20,38 +17,43 @@ bool glyphPixel(uint8_t character, size_t x, size_t line) {
   return extendsIntoNinthColumn(character) && (bits & 0x01u) != 0;
 }
 
+// The cursor covers scan lines start..end of its cell; a start below the end shows none.
 bool cursorCoversLine(const platform::Frame& frame, size_t line) {
   if (!frame.cursorVisible() || !frame.cursorBlinkOn) {
     return false;
   }
-  const size_t start = frame.cursorStart & CursorLineMask;
-  const size_t end = frame.cursorEnd & CursorLineMask;
+  const size_t start = frame.cursorStart & platform::CursorScanLineMask;
+  const size_t end = frame.cursorEnd & platform::CursorScanLineMask;
   return start <= line && line <= end;
 }
 
 }  // namespace
 
-Raster rasterizeFrame(const platform::Frame& frame) {
-  Raster raster{ScreenWidth, ScreenHeight, std::vector<platform::Rgb8>(ScreenWidth * ScreenHeight)};
-  for (uint8_t row = 0; row < platform::VgaAdapter::Rows; ++row) {
-    for (uint8_t column = 0; column < platform::VgaAdapter::Columns; ++column) {
+void drawFrame(const platform::Frame& frame, ScreenPixelsView pixels) {
+  for (uint8_t row = 0; row < platform::TextRows; ++row) {
+    for (uint8_t column = 0; column < platform::TextColumns; ++column) {
       const uint8_t character = frame.character(column, row);
       const uint8_t attribute = frame.attribute(column, row);
-      const platform::Rgb8 background = frame.colourRgb(static_cast<uint8_t>((attribute >> 4) & 0x07));
-      const platform::Rgb8 ink = frame.colourRgb(attribute & 0x0F);
+      const platform::Rgb8 background = frame.colourRgb(platform::attributeBackground(attribute));
+      const platform::Rgb8 ink = frame.colourRgb(platform::attributeForeground(attribute));
       // A blinking cell in its off phase shows only its background; the cursor still shows.
-      const bool hidden = (attribute & BlinkBit) != 0 && !frame.blinkOn;
+      const bool hidden = platform::attributeBlinks(attribute) && !frame.blinkOn;
       const platform::Rgb8 foreground = hidden ? background : ink;
       const bool cursorHere = column == frame.cursorColumn && row == frame.cursorRow;
       for (size_t line = 0; line < CellHeight; ++line) {
         const bool cursorLine = cursorHere && cursorCoversLine(frame, line);
-        platform::Rgb8* out = &raster.pixels[(row * CellHeight + line) * ScreenWidth + column * CellWidth];
+        platform::Rgb8* out = &pixels[(row * CellHeight + line) * ScreenWidth + column * CellWidth];
         for (size_t x = 0; x < CellWidth; ++x) {
           out[x] = cursorLine ? ink : (glyphPixel(character, x, line) ? foreground : background);
         }
       }
     }
   }
+}
+
+Raster rasterizeFrame(const platform::Frame& frame) {
+  Raster raster{ScreenWidth, ScreenHeight, std::vector<platform::Rgb8>(ScreenPixels)};
+  drawFrame(frame, ScreenPixelsView{raster.pixels.data(), ScreenPixels});
   return raster;
 }
 
