@@ -8,8 +8,8 @@ TextFileState textFileState{};
 
 namespace {
 
-constexpr uint8_t Cr = 0x0D;
-constexpr uint8_t Lf = 0x0A;
+constexpr uint8_t Cr = platform::control::CarriageReturn;
+constexpr uint8_t Lf = platform::control::LineFeed;
 
 // True when a byte is available at `position`, reading the next block if needed.
 bool byteAvailable() {
