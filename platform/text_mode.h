@@ -26,12 +26,23 @@ constexpr uint8_t attributeBackground(uint8_t attribute) {
   return (attribute >> AttributeBackgroundShift) & AttributeBackgroundMask;
 }
 constexpr bool attributeBlinks(uint8_t attribute) { return (attribute & AttributeBlinkBit) != 0; }
+constexpr uint8_t attributeWithoutBlink(uint8_t attribute) {
+  return static_cast<uint8_t>(attribute & ~AttributeBlinkBit);
+}
+// Light grey on black: every cell of a freshly set mode 3.
+inline constexpr uint8_t ModeThreeAttribute = 0x07;
 
 // ---- Blink, counted in display refreshes (about 70 Hz) --------------------------------
 // Blinking cells show their foreground for 16 refreshes and only their background for 16;
 // the cursor blinks twice as fast.
 inline constexpr uint32_t CellBlinkHalfPeriodRefreshes = 16;
 inline constexpr uint32_t CursorBlinkHalfPeriodRefreshes = 8;
+
+// Both phases start "on" at refresh 0.
+constexpr bool blinkingCellsShowForegroundAt(uint64_t refresh) {
+  return (refresh / CellBlinkHalfPeriodRefreshes) % 2 == 0;
+}
+constexpr bool cursorShowsAt(uint64_t refresh) { return (refresh / CursorBlinkHalfPeriodRefreshes) % 2 == 0; }
 
 // ---- The cursor shape (video services 01h and 03h) --------------------------------------
 // Bits 0-4 of start and end are scan lines; bit 5 of start hides the cursor.

@@ -25,7 +25,7 @@ using testing_support::White;
 platform::Frame freshFrame() {
   platform::EmulatedPc pc;
   platform::Frame frame = platform::captureFrame(pc);
-  frame.cursorStart = platform::VgaAdapter::HiddenCursorBit;
+  frame.cursorStart = platform::CursorHiddenBit;
   frame.blinkOn = true;
   return frame;
 }
@@ -131,7 +131,7 @@ TEST(ScreenRaster, VisibleCursorCoversItsScanLinesInTheCellForeground) {
   frame.cursorBlinkOn = false;
   EXPECT_EQ(pixel(render::rasterizeFrame(frame), 4, 3, 0, 14), Black);
   frame.cursorBlinkOn = true;
-  frame.cursorStart = 14 | platform::VgaAdapter::HiddenCursorBit;
+  frame.cursorStart = 14 | platform::CursorHiddenBit;
   EXPECT_EQ(pixel(render::rasterizeFrame(frame), 4, 3, 0, 14), Black);
 }
 

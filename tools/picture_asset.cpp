@@ -11,7 +11,6 @@ namespace {
 enum class Section : uint8_t { None, Legend, Glyphs, Attributes };
 
 constexpr char RowFrame = '|';
-constexpr uint8_t BlinkBit = 0x80;
 
 struct Layer {
   std::string_view name;
@@ -150,7 +149,7 @@ class Parser {
       return;
     }
     const auto attribute = static_cast<uint8_t>((*high << 4) | *low);
-    if ((attribute & BlinkBit) != 0) {
+    if (platform::attributeBlinks(attribute)) {
       error(lineNumber, std::string("legend entry for '") + symbol + "': attribute " + std::string(rest.substr(0, 2)) +
                             "h sets bit 7, which blinks on a VGA; pictures keep it clear");
       defineRejected(symbol, lineNumber);

@@ -1,5 +1,5 @@
 // Reads one picture asset: a legend of attribute symbols, a glyph layer and an attribute
-// layer of 25 rows of 80 cells each (the format is described in docs/assets.md).
+// layer with a row of cells for each row of the text screen (the format is described in docs/assets.md).
 #pragma once
 
 #include <array>
@@ -9,13 +9,15 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/text_mode.h"
+
 namespace tools {
 
-inline constexpr size_t PictureColumns = 80;
-inline constexpr size_t PictureRows = 25;
+inline constexpr size_t PictureColumns = platform::TextColumns;
+inline constexpr size_t PictureRows = platform::TextRows;
 
 // Character byte then attribute byte, row by row: the layout of the adapter's text buffer.
-using PictureBytes = std::array<uint8_t, 2 * PictureColumns * PictureRows>;
+using PictureBytes = std::array<uint8_t, platform::TextBufferBytes>;
 
 struct AssetDiagnostic {
   size_t line;  // 1-based line of the asset file

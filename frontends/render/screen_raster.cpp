@@ -33,12 +33,11 @@ void drawFrame(const platform::Frame& frame, ScreenPixelsView pixels) {
   for (uint8_t row = 0; row < platform::TextRows; ++row) {
     for (uint8_t column = 0; column < platform::TextColumns; ++column) {
       const uint8_t character = frame.character(column, row);
-      const uint8_t attribute = frame.attribute(column, row);
-      const platform::Rgb8 background = frame.colourRgb(platform::attributeBackground(attribute));
-      const platform::Rgb8 ink = frame.colourRgb(platform::attributeForeground(attribute));
+      const platform::Frame::CellColours colours = frame.cellColours(column, row);
+      const platform::Rgb8 ink = colours.foreground;
+      const platform::Rgb8 background = colours.background;
       // A blinking cell in its off phase shows only its background; the cursor still shows.
-      const bool hidden = platform::attributeBlinks(attribute) && !frame.blinkOn;
-      const platform::Rgb8 foreground = hidden ? background : ink;
+      const platform::Rgb8 foreground = colours.glyphShown ? ink : background;
       const bool cursorHere = column == frame.cursorColumn && row == frame.cursorRow;
       for (size_t line = 0; line < CellHeight; ++line) {
         const bool cursorLine = cursorHere && cursorCoversLine(frame, line);

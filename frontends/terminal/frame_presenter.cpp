@@ -9,8 +9,6 @@ namespace terminal {
 
 namespace {
 
-constexpr uint8_t BlinkBit = 0x80;
-
 bool isBlankGlyph(uint8_t character) { return character == 0x00 || character == ' ' || character == 0xFF; }
 
 void appendNumber(unsigned number, std::string& out) {
@@ -63,17 +61,13 @@ void FramePresenter::invalidate() {
 }
 
 FramePresenter::ShownCell FramePresenter::shownCell(const platform::Frame& frame, uint8_t column, uint8_t row) {
-  const uint8_t attribute = frame.attribute(column, row);
-  uint8_t character = frame.character(column, row);
-  const platform::Rgb8 background = frame.colourRgb(static_cast<uint8_t>((attribute >> 4) & 0x07));
-  if ((attribute & BlinkBit) != 0 && !frame.blinkOn) {
-    character = ' ';
-  }
+  const platform::Frame::CellColours colours = frame.cellColours(column, row);
+  const uint8_t character = colours.glyphShown ? frame.character(column, row) : ' ';
   // A blank shows only its background, so its foreground never forces a change.
   if (isBlankGlyph(character)) {
-    return {' ', background, background};
+    return {' ', colours.background, colours.background};
   }
-  return {character, frame.colourRgb(attribute & 0x0F), background};
+  return {character, colours.foreground, colours.background};
 }
 
 uint8_t FramePresenter::firstShownRow(const platform::Frame& frame) const {
@@ -131,7 +125,11 @@ void FramePresenter::presentTooSmall(std::string& out) {
     return;
   }
   out += "\x1b[0m\x1b[H\x1b[2J";
-  std::string lines[3] = {"Quorbel needs a terminal of", "at least 80 x 24. This one is ", "Please make it larger."};
+  std::string lines[3] = {"Quorbel needs a terminal of", "at least ", "Please make it larger."};
+  appendNumber(ScreenColumns, lines[1]);
+  lines[1] += " x ";
+  appendNumber(MinimumRows, lines[1]);
+  lines[1] += ". This one is ";
   appendNumber(size_.columns, lines[1]);
   lines[1] += " x ";
   appendNumber(size_.rows, lines[1]);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/emulated/frame.h"
+#include "platform/text_mode.h"
 
 namespace terminal {
 
@@ -19,8 +20,8 @@ struct TerminalSize {
 
 class FramePresenter {
  public:
-  static constexpr uint16_t ScreenColumns = 80;
-  static constexpr uint16_t ScreenRows = 25;
+  static constexpr uint16_t ScreenColumns = platform::TextColumns;
+  static constexpr uint16_t ScreenRows = platform::TextRows;
   // With one row fewer the show loses nothing: it never writes row 25.
   static constexpr uint16_t MinimumRows = ScreenRows - 1;
 

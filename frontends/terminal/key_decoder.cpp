@@ -1,6 +1,7 @@
 #include "frontends/terminal/key_decoder.h"
 
 #include "frontends/terminal/cp437.h"
+#include "platform/text_mode.h"
 
 namespace terminal {
 
@@ -10,10 +11,10 @@ using platform::EnterCode;
 using platform::EscCode;
 namespace scan = platform::scan;
 
-constexpr uint8_t Esc = 0x1B;
+constexpr uint8_t Esc = platform::control::Escape;
 constexpr uint8_t CtrlC = 0x03;
 constexpr uint8_t CtrlZ = 0x1A;
-constexpr uint8_t Backspace = 8;
+constexpr uint8_t Backspace = platform::control::Backspace;
 constexpr uint8_t ShiftTabScan = 15;
 constexpr uint8_t CtrlAtScan = 3;
 
@@ -119,7 +120,7 @@ InputEvents KeyDecoder::feed(uint8_t byte) {
       ss3(byte, events);
       break;
     case State::ControlString:
-      if (byte == 0x07) {
+      if (byte == platform::control::Bell) {
         state_ = State::Ground;
       } else if (byte == Esc) {
         state_ = State::ControlStringEscape;

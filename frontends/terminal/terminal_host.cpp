@@ -10,6 +10,7 @@
 
 #include "frontends/terminal/signal_handling.h"
 #include "platform/emulated/machine_clock.h"
+#include "platform/text_mode.h"
 
 namespace terminal {
 
@@ -17,11 +18,11 @@ namespace {
 
 using platform::MachineClock;
 
-// Blinking cells change every 16 refreshes: the only change the machine makes by itself.
-constexpr uint64_t BlinkRefreshes = 16;
+// The blink of cells is the only change the machine makes by itself (the terminal's own
+// cursor stands in for the emulated one and blinks as the terminal likes).
+constexpr uint64_t BlinkRefreshes = platform::CellBlinkHalfPeriodRefreshes;
 
 uint64_t nextBlinkChange(uint64_t refresh) { return (refresh / BlinkRefreshes + 1) * BlinkRefreshes; }
-bool blinkOnAt(uint64_t refresh) { return (refresh / BlinkRefreshes) % 2 == 0; }
 
 }  // namespace
 
@@ -54,7 +55,7 @@ void TerminalHost::onRefresh(platform::EmulatedPc& pc) {
     // make the show fall behind.
     const uint64_t successorDue = MachineClock::refreshStartMicros(lastPoint ? current + 1 : blinkChange);
     if (wallMicros() < successorDue) {
-      frame.blinkOn = blinkOnAt(refresh);
+      frame.blinkOn = platform::blinkingCellsShowForegroundAt(refresh);
       present(frame);
     }
     if (lastPoint) {

@@ -7,8 +7,14 @@ namespace platform {
 Frame captureFrame(const EmulatedPc& pc) {
   const VgaAdapter& adapter = pc.adapter();
   const uint64_t refresh = pc.clock().refreshIndex();
-  return Frame{adapter.textBuffer(),  adapter.dac(),       adapter.cursorColumn(),  adapter.cursorRow(),
-               adapter.cursorStart(), adapter.cursorEnd(), (refresh / 16) % 2 == 0, (refresh / 8) % 2 == 0};
+  return Frame{adapter.textBuffer(),
+               adapter.dac(),
+               adapter.cursorColumn(),
+               adapter.cursorRow(),
+               adapter.cursorStart(),
+               adapter.cursorEnd(),
+               blinkingCellsShowForegroundAt(refresh),
+               cursorShowsAt(refresh)};
 }
 
 }  // namespace platform

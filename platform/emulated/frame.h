@@ -23,16 +23,27 @@ struct Frame {
   uint8_t cursorRow;     // 0-based
   uint8_t cursorStart;
   uint8_t cursorEnd;
-  bool blinkOn;        // blinking cells show their foreground (16 refreshes on, 16 off)
-  bool cursorBlinkOn;  // the cursor shows (8 refreshes on, 8 off)
+  bool blinkOn;        // blinking cells show their foreground (CellBlinkHalfPeriodRefreshes on, as many off)
+  bool cursorBlinkOn;  // the cursor shows (CursorBlinkHalfPeriodRefreshes on, as many off)
 
-  bool cursorVisible() const { return (cursorStart & VgaAdapter::HiddenCursorBit) == 0; }
+  bool cursorVisible() const { return (cursorStart & CursorHiddenBit) == 0; }
   uint8_t character(uint8_t column, uint8_t row) const { return cells[VgaAdapter::cellOffset(column, row)]; }
   uint8_t attribute(uint8_t column, uint8_t row) const { return cells[VgaAdapter::cellOffset(column, row) + 1u]; }
   // One of the 16 text colours as the DAC currently shows it.
   Rgb8 colourRgb(uint8_t colour) const {
     const DacRegister& reg = dac[VgaAdapter::dacIndexForColour(colour)];
     return {dacTo8Bit(reg.red), dacTo8Bit(reg.green), dacTo8Bit(reg.blue)};
+  }
+  // A cell's attribute as it shows at this moment.
+  struct CellColours {
+    Rgb8 foreground;
+    Rgb8 background;
+    bool glyphShown;  // false for a blinking cell in its off phase: only the background shows
+  };
+  CellColours cellColours(uint8_t column, uint8_t row) const {
+    const uint8_t value = attribute(column, row);
+    return {colourRgb(attributeForeground(value)), colourRgb(attributeBackground(value)),
+            !attributeBlinks(value) || blinkOn};
   }
   friend bool operator==(const Frame&, const Frame&) = default;
 };

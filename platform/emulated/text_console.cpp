@@ -13,7 +13,7 @@ void TextConsole::start(HaltRoutine onBreak) {
   if (!isTextMode(adapter.videoMode())) {
     adapter.setMode3();
   }
-  textAttribute_ = adapter.attribute(adapter.cursorColumn(), adapter.cursorRow()) & 0x7F;
+  textAttribute_ = attributeWithoutBlink(adapter.attribute(adapter.cursorColumn(), adapter.cursorRow()));
   onBreak_ = onBreak;
   scanCodePending_ = false;
   started_ = true;
@@ -46,7 +46,7 @@ void TextConsole::gotoXY(uint8_t column, uint8_t row) {
 
 void TextConsole::scrollUp(uint8_t fillAttribute) {
   TextBuffer& buffer = pc_.adapter().textBuffer();
-  constexpr size_t RowBytes = size_t{2} * VgaAdapter::Columns;
+  constexpr size_t RowBytes = size_t{2} * TextColumns;
   for (size_t i = 0; i + RowBytes < buffer.size(); ++i) {
     buffer[i] = buffer[i + RowBytes];
   }
@@ -83,18 +83,18 @@ void TextConsole::emit(char character) {
 void TextConsole::output(char character, uint8_t attribute) {
   VgaAdapter& adapter = pc_.adapter();
   switch (static_cast<uint8_t>(character)) {
-    case 7:
+    case control::Bell:
       pc_.ringBell();
       break;
-    case 8:
+    case control::Backspace:
       if (adapter.cursorColumn() > 0) {
         adapter.setCursorPosition(static_cast<uint8_t>(adapter.cursorColumn() - 1), adapter.cursorRow());
       }
       break;
-    case 10:
+    case control::LineFeed:
       lineFeed(attribute);
       break;
-    case 13:
+    case control::CarriageReturn:
       adapter.setCursorPosition(0, adapter.cursorRow());
       break;
     default:
@@ -124,8 +124,8 @@ void TextConsole::writeChar(char character, int16_t width) {
 }
 
 void TextConsole::writeLineEnd() {
-  emit('\r');
-  emit('\n');
+  emit(static_cast<char>(control::CarriageReturn));
+  emit(static_cast<char>(control::LineFeed));
   checkBreak();
 }
 

@@ -1,4 +1,4 @@
-// The CRT-style text console: one window over the 80x25 screen, one text attribute for
+// The CRT-style text console: one window over the whole text screen, one text attribute for
 // every write and clear, teletype-like output with wrap and scroll, BIOS key reading with
 // extended keys as 0 plus scan code, pauses, and the Ctrl-Break action.
 #pragma once
@@ -39,8 +39,8 @@ class TextConsole {
   void teletype(char character);
 
  private:
-  static constexpr uint8_t WindowRightEdge = 79;
-  static constexpr uint8_t BottomRow = 24;
+  static constexpr uint8_t WindowRightEdge = TextColumns - 1;
+  static constexpr uint8_t BottomRow = TextRows - 1;
 
   // Stores the character at the cursor and advances, wrapping and scrolling.
   void put(uint8_t character, uint8_t attribute);
@@ -54,7 +54,7 @@ class TextConsole {
 
   EmulatedPc& pc_;
   HaltRoutine onBreak_ = nullptr;
-  uint8_t textAttribute_ = 0x07;
+  uint8_t textAttribute_ = ModeThreeAttribute;
   uint8_t pendingScanCode_ = 0;
   bool scanCodePending_ = false;
   bool started_ = false;

@@ -20,12 +20,12 @@ void VgaAdapter::setMode3() {
   }
   for (size_t i = 0; i < textBuffer_.size(); i += 2) {
     textBuffer_[i] = ' ';
-    textBuffer_[i + 1] = 0x07;
+    textBuffer_[i + 1] = ModeThreeAttribute;
   }
   dacWriteIndex_ = dacReadIndex_ = dacComponent_ = 0;
   dacMode_ = DacMode::Write;
-  cursorStart_ = 0x06;
-  cursorEnd_ = 0x07;
+  cursorStart_ = ModeThreeCursorStart;
+  cursorEnd_ = ModeThreeCursorEnd;
   cursorColumn_ = cursorRow_ = 0;
 }
 

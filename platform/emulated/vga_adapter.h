@@ -1,10 +1,12 @@
 // The VGA adapter in colour text mode 3: the DAC behind ports 3C7h/3C8h/3C9h, the
-// attribute controller's colour-to-DAC map, the 4000-byte text buffer at B800h and the
+// attribute controller's colour-to-DAC map, the text buffer at B800h and the
 // CRTC cursor (shape and position). Pure state: it knows nothing of time or hosts.
 #pragma once
 
 #include <array>
 #include <cstdint>
+
+#include "platform/text_mode.h"
 
 namespace platform {
 
@@ -16,7 +18,7 @@ struct DacRegister {
 };
 
 using DacRegisters = std::array<DacRegister, 256>;
-using TextBuffer = std::array<uint8_t, 4000>;
+using TextBuffer = std::array<uint8_t, TextBufferBytes>;
 
 enum class PortDirection : uint8_t { Out, In };
 
@@ -38,10 +40,6 @@ class PortObserver {
 
 class VgaAdapter {
  public:
-  static constexpr uint8_t Columns = 80;
-  static constexpr uint8_t Rows = 25;
-  static constexpr uint8_t HiddenCursorBit = 0x20;
-
   VgaAdapter() { setMode3(); }
 
   // A fresh mode-3 screen: default DAC, blank cells in 07h, cursor 06h/07h at the top left.
@@ -65,7 +63,7 @@ class VgaAdapter {
   }
   uint8_t cursorStart() const { return cursorStart_; }
   uint8_t cursorEnd() const { return cursorEnd_; }
-  bool cursorHidden() const { return (cursorStart_ & HiddenCursorBit) != 0; }
+  bool cursorHidden() const { return (cursorStart_ & CursorHiddenBit) != 0; }
 
   // 0-based, as the CRTC holds it.
   void setCursorPosition(uint8_t column, uint8_t row) {
@@ -80,7 +78,7 @@ class VgaAdapter {
   void putCell(uint8_t column, uint8_t row, uint8_t character, uint8_t attribute);
 
   static constexpr uint16_t cellOffset(uint8_t column, uint8_t row) {
-    return static_cast<uint16_t>(2 * (row * Columns + column));
+    return static_cast<uint16_t>(2 * (row * TextColumns + column));
   }
 
   // The attribute controller's default map from the 16 text colours to DAC registers.
@@ -100,8 +98,8 @@ class VgaAdapter {
   uint8_t dacReadIndex_ = 0;
   uint8_t dacComponent_ = 0;
   DacMode dacMode_ = DacMode::Write;
-  uint8_t cursorStart_ = 0x06;
-  uint8_t cursorEnd_ = 0x07;
+  uint8_t cursorStart_ = ModeThreeCursorStart;
+  uint8_t cursorEnd_ = ModeThreeCursorEnd;
   uint8_t cursorColumn_ = 0;
   uint8_t cursorRow_ = 0;
   PortObserver* portObserver_ = nullptr;

@@ -46,7 +46,7 @@ platform::ProgramOutcome ShowRun::run(platform::ProgramEntry entry) { return pla
 
 std::string rowText(const platform::EmulatedPc& pc, uint8_t row) {
   std::string text;
-  for (uint8_t column = 0; column < platform::VgaAdapter::Columns; ++column) {
+  for (uint8_t column = 0; column < platform::TextColumns; ++column) {
     text.push_back(static_cast<char>(pc.adapter().character(column, static_cast<uint8_t>(row - 1))));
   }
   return text;
@@ -54,7 +54,7 @@ std::string rowText(const platform::EmulatedPc& pc, uint8_t row) {
 
 std::string rowAttributes(const platform::EmulatedPc& pc, uint8_t row) {
   std::string attributes;
-  for (uint8_t column = 0; column < platform::VgaAdapter::Columns; ++column) {
+  for (uint8_t column = 0; column < platform::TextColumns; ++column) {
     attributes.push_back(static_cast<char>(pc.adapter().attribute(column, static_cast<uint8_t>(row - 1))));
   }
   return attributes;
