@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "frontends/terminal/cp437.h"
+#include "frontends/terminal/escape_sequences.h"
 
 namespace terminal {
 
@@ -11,39 +12,12 @@ namespace {
 
 bool isBlankGlyph(uint8_t character) { return character == 0x00 || character == ' ' || character == 0xFF; }
 
-void appendNumber(unsigned number, std::string& out) {
-  char digits[10];
-  int count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + number % 10);
-    number /= 10;
-  } while (number != 0);
-  while (count > 0) {
-    out.push_back(digits[--count]);
-  }
-}
-
-void appendRgb(const platform::Rgb8& colour, std::string& out) {
-  appendNumber(colour.red, out);
-  out.push_back(';');
-  appendNumber(colour.green, out);
-  out.push_back(';');
-  appendNumber(colour.blue, out);
-}
-
-void appendCursorPosition(int column, int row, std::string& out) {
-  out += "\x1b[";
-  appendNumber(static_cast<unsigned>(row + 1), out);
-  out.push_back(';');
-  appendNumber(static_cast<unsigned>(column + 1), out);
-  out.push_back('H');
-}
-
 }  // namespace
 
 void FramePresenter::begin(std::string& out) const {
-  out += "\x1b[0m\x1b[r";
-  appendCursorPosition(0, size_.rows - 1, out);
+  escape::resetAttributes(out);
+  escape::resetScrollMargins(out);
+  escape::cursorPosition(0, size_.rows - 1, out);
   out.append(size_.rows, '\n');
 }
 
@@ -57,7 +31,7 @@ void FramePresenter::invalidate() {
   tooSmallShown_ = false;
   cursorColumn_ = cursorRow_ = Unknown;
   coloursKnown_ = false;
-  cursorVisible_ = Unknown;
+  cursorVisible_.reset();
 }
 
 FramePresenter::ShownCell FramePresenter::shownCell(const platform::Frame& frame, uint8_t column, uint8_t row) {
@@ -83,7 +57,7 @@ void FramePresenter::moveTo(int column, int row, std::string& out) {
   if (row == cursorRow_ && column == 0) {
     out.push_back('\r');
   } else {
-    appendCursorPosition(column, row, out);
+    escape::cursorPosition(column, row, out);
   }
   cursorColumn_ = column;
   cursorRow_ = row;
@@ -96,54 +70,50 @@ void FramePresenter::setColours(const ShownCell& cell, std::string& out) {
   if (!foregroundChanges && !backgroundChanges) {
     return;
   }
-  out += "\x1b[";
+  escape::Sgr sgr(out);
   if (foregroundChanges) {
-    out += "38;2;";
-    appendRgb(cell.foreground, out);
+    sgr.foregroundRgb(cell.foreground);
     foreground_ = cell.foreground;
   }
   if (backgroundChanges) {
-    out += foregroundChanges ? ";48;2;" : "48;2;";
-    appendRgb(cell.background, out);
+    sgr.backgroundRgb(cell.background);
     background_ = cell.background;
   }
-  out.push_back('m');
   coloursKnown_ = true;
 }
 
 void FramePresenter::showCursor(bool visible, std::string& out) {
-  const int wanted = visible ? 1 : 0;
-  if (cursorVisible_ == wanted) {
+  if (cursorVisible_ == visible) {
     return;
   }
-  out += visible ? "\x1b[?25h" : "\x1b[?25l";
-  cursorVisible_ = wanted;
+  escape::cursorVisible(visible, out);
+  cursorVisible_ = visible;
 }
 
 void FramePresenter::presentTooSmall(std::string& out) {
   if (tooSmallShown_) {
     return;
   }
-  out += "\x1b[0m\x1b[H\x1b[2J";
+  escape::resetAndClear(out);
   std::string lines[3] = {"Quorbel needs a terminal of", "at least ", "Please make it larger."};
-  appendNumber(ScreenColumns, lines[1]);
+  escape::appendNumber(ScreenColumns, lines[1]);
   lines[1] += " x ";
-  appendNumber(MinimumRows, lines[1]);
+  escape::appendNumber(MinimumRows, lines[1]);
   lines[1] += ". This one is ";
-  appendNumber(size_.columns, lines[1]);
+  escape::appendNumber(size_.columns, lines[1]);
   lines[1] += " x ";
-  appendNumber(size_.rows, lines[1]);
+  escape::appendNumber(size_.rows, lines[1]);
   lines[1] += ".";
   const size_t width = size_.columns > 1 ? size_.columns - 1u : 0u;
   for (int row = 0; row < 3 && row < size_.rows; ++row) {
-    appendCursorPosition(0, row, out);
+    escape::cursorPosition(0, row, out);
     out += std::string_view(lines[row]).substr(0, width);
   }
   tooSmallShown_ = true;
   shownValid_ = false;
   coloursKnown_ = false;
   cursorColumn_ = cursorRow_ = Unknown;
-  cursorVisible_ = Unknown;
+  cursorVisible_.reset();
   showCursor(false, out);
 }
 
@@ -158,7 +128,7 @@ void FramePresenter::present(const platform::Frame& frame, std::string& out) {
     shownValid_ = false;
   }
   if (!shownValid_) {
-    out += "\x1b[0m\x1b[H\x1b[2J";
+    escape::resetAndClear(out);
     coloursKnown_ = false;
     cursorColumn_ = cursorRow_ = 0;
     tooSmallShown_ = false;
@@ -175,7 +145,7 @@ void FramePresenter::present(const platform::Frame& frame, std::string& out) {
       if (shownValid_ && cell == shown) {
         continue;
       }
-      if (!cursorHiddenForDrawing && cursorVisible_ != 0) {
+      if (!cursorHiddenForDrawing && cursorVisible_ != false) {
         // A visible cursor would jump across the screen while the cells are drawn.
         showCursor(false, out);
         cursorHiddenForDrawing = true;
@@ -199,7 +169,7 @@ void FramePresenter::present(const platform::Frame& frame, std::string& out) {
 }
 
 void FramePresenter::release(const platform::Frame& frame, std::string& out) {
-  out += "\x1b[0m";
+  escape::resetAttributes(out);
   coloursKnown_ = false;
   if (fits()) {
     const uint8_t firstRow = firstShownRow(frame);
@@ -207,16 +177,16 @@ void FramePresenter::release(const platform::Frame& frame, std::string& out) {
     cursorColumn_ = cursorRow_ = Unknown;
     moveTo(frame.cursorColumn, std::min(row, shownRows() - 1), out);
   } else {
-    appendCursorPosition(0, std::min<int>(3, size_.rows - 1), out);
+    escape::cursorPosition(0, std::min<int>(3, size_.rows - 1), out);
   }
-  cursorVisible_ = Unknown;
+  cursorVisible_.reset();
   showCursor(true, out);
 }
 
 void FramePresenter::suspend(std::string& out) {
-  out += "\x1b[0m";
-  appendCursorPosition(0, std::min<int>(ScreenRows, size_.rows) - 1, out);
-  out += "\x1b[?25h";
+  escape::resetAttributes(out);
+  escape::cursorPosition(0, std::min<int>(ScreenRows, size_.rows) - 1, out);
+  escape::cursorVisible(true, out);
   invalidate();
 }
 

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/emulated/frame.h"
@@ -76,7 +77,7 @@ class FramePresenter {
   bool coloursKnown_ = false;
   platform::Rgb8 foreground_{};
   platform::Rgb8 background_{};
-  int cursorVisible_ = Unknown;  // 0 hidden, 1 shown
+  std::optional<bool> cursorVisible_;  // none: unknown
 };
 
 }  // namespace terminal

@@ -56,11 +56,18 @@ TerminalDevice::~TerminalDevice() {
 
 void TerminalDevice::enterRawMode() {
   termios raw = original_;
+  // Input: no break turned into SIGINT or NUL, no parity marks or eighth bit stripped, CR
+  // and LF left as typed, no XON/XOFF flow control (Ctrl-S and Ctrl-Q are keys).
   raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+  // Output: no post-processing, so LF is not turned into CR LF behind the presenter's back.
   raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  // Local: no echo, no line editing (bytes arrive one by one), no signals from Ctrl-C,
+  // Ctrl-Z or Ctrl-\ (the show reads them as keys), no Ctrl-V literal-next.
   raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  // Eight data bits, no parity.
   raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
   raw.c_cflag |= CS8;
+  // A read returns as soon as one byte is there; waiting is left to poll.
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   while (::tcsetattr(fd_, TCSAFLUSH, &raw) != 0 && errno == EINTR) {

@@ -1,0 +1,96 @@
+// The escape sequences the terminal front end sends, each built by a named helper, so that
+// no raw ESC [ is spelled out anywhere else. Positions are 0-based here and 1-based on the
+// wire; numbers go out as plain decimal.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "platform/emulated/frame.h"
+
+namespace terminal::escape {
+
+inline constexpr char Esc = '\x1b';
+inline constexpr std::string_view Csi = "\x1b[";  // control sequence introducer
+inline constexpr std::string_view Osc = "\x1b]";  // operating system command
+inline constexpr std::string_view St = "\x1b\\";  // string terminator
+
+void appendNumber(unsigned number, std::string& out);
+// CSI p1 ; p2 ; ... final
+void csi(std::initializer_list<unsigned> parameters, char final, std::string& out);
+// CSI ? p final: a private mode
+void csiPrivate(unsigned parameter, char final, std::string& out);
+
+// ---- Screen and cursor ----------------------------------------------------------------
+void cursorPosition(int column, int row, std::string& out);
+void cursorVisible(bool visible, std::string& out);
+// Plain attributes: the terminal's own foreground and background.
+void resetAttributes(std::string& out);
+// The terminal's content is unknown: plain attributes, the cursor home, every cell blank.
+void resetAndClear(std::string& out);
+// Scrolling affects rows top..bottom (0-based, both included); the cursor goes home.
+void scrollMargins(int top, int bottom, std::string& out);
+void resetScrollMargins(std::string& out);
+// At the cursor's row: remove `count` lines (those below move up) or insert blank ones
+// (those below move down), within the scroll margins.
+void deleteLines(unsigned count, std::string& out);
+void insertLines(unsigned count, std::string& out);
+// Blanks `count` cells from the cursor on in the current background; the cursor stays.
+void eraseCharacters(unsigned count, std::string& out);
+
+// ---- Select graphic rendition ---------------------------------------------------------
+// One SGR sequence collected from parts: CSI p ; p ; ... m.
+class Sgr {
+ public:
+  explicit Sgr(std::string& out) : out_(out) {}
+  Sgr(const Sgr&) = delete;
+  Sgr& operator=(const Sgr&) = delete;
+  ~Sgr();
+  void foregroundRgb(const platform::Rgb8& colour) { rgb(38, colour); }
+  void backgroundRgb(const platform::Rgb8& colour) { rgb(48, colour); }
+  void foreground256(uint8_t index) { indexed(38, index); }
+  void background256(uint8_t index) { indexed(48, index); }
+  // One of the 16 indexed colours: 30-37 and 90-97, 40-47 and 100-107. Never bold or dim,
+  // which terminals read differently.
+  void foreground16(uint8_t slot) { parameter(slot < 8 ? 30u + slot : 90u + (slot - 8u)); }
+  void background16(uint8_t slot) { parameter(slot < 8 ? 40u + slot : 100u + (slot - 8u)); }
+
+ private:
+  void parameter(unsigned value);
+  void rgb(unsigned selector, const platform::Rgb8& colour);
+  void indexed(unsigned selector, uint8_t index);
+  std::string& out_;
+  bool empty_ = true;
+};
+
+// ---- Palette --------------------------------------------------------------------------
+// xterm-like terminals: OSC 4 ; slot ; rgb:RR/GG/BB for several slots in one command.
+class PaletteCommand {
+ public:
+  explicit PaletteCommand(std::string& out) : out_(out) {}
+  PaletteCommand(const PaletteCommand&) = delete;
+  PaletteCommand& operator=(const PaletteCommand&) = delete;
+  ~PaletteCommand();
+  void set(uint8_t slot, const platform::Rgb8& colour);
+
+ private:
+  std::string& out_;
+  bool empty_ = true;
+};
+// OSC 104: every slot back to the terminal's own colour.
+void paletteReset(std::string& out);
+// The Linux console: ESC ] P n rrggbb (hex digits), reset with ESC ] R.
+void linuxPaletteSet(uint8_t slot, const platform::Rgb8& colour, std::string& out);
+void linuxPaletteReset(std::string& out);
+
+// ---- Queries --------------------------------------------------------------------------
+// OSC 4 ; slot ; ? : a terminal that keeps a palette answers with the slot's colour.
+void paletteQuery(uint8_t slot, std::string& out);
+// XTVERSION, CSI > 0 q: answered as DCS > | name ST.
+void versionQuery(std::string& out);
+// DA1, CSI c: every terminal answers, so its answer ends the wait for the others.
+void deviceAttributesQuery(std::string& out);
+
+}  // namespace terminal::escape
