@@ -20,8 +20,10 @@ inline constexpr uint16_t DacDataPort = 0x3C9;
 void portOut(uint16_t port, uint8_t value);
 uint8_t portIn(uint16_t port);
 
-// Segment B800h, offset 0: the 80x25 screen as character/attribute byte pairs.
-uint8_t* colourTextBuffer();
+// Segment B800h, offset 0: the 80x25 screen as character/attribute byte pairs. Copies
+// `length` bytes (at most TextBufferBytes) to its start. A copy rather than a pointer: on
+// the real machine the buffer lies outside the program's own segment.
+void copyToColourTextBuffer(const uint8_t* source, uint16_t length);
 
 // Video service 01h: set the cursor shape (start and end scan line; bit 5 of start hides).
 void videoSetCursorShape(uint8_t start, uint8_t end);

@@ -26,7 +26,12 @@ uint8_t portIn(uint16_t port) {
   return value;
 }
 
-uint8_t* colourTextBuffer() { return pc().adapter().textBuffer().data(); }
+void copyToColourTextBuffer(const uint8_t* source, uint16_t length) {
+  TextBuffer& buffer = pc().adapter().textBuffer();
+  for (size_t i = 0; i < length && i < buffer.size(); ++i) {
+    buffer[i] = source[i];
+  }
+}
 
 void videoSetCursorShape(uint8_t start, uint8_t end) { pc().adapter().setCursorShape(start, end); }
 
