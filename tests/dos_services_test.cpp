@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <climits>
+#include <string>
 
 #include "platform/emulated/dos_errors.h"
 #include "tests/support/show_fixture.h"
@@ -70,6 +72,45 @@ TEST_F(DosFiles, RefusesToReadFromHandlesItDidNotOpen) {
   EXPECT_EQ(dos.read(42, buffer, sizeof buffer, got), 6);
   EXPECT_EQ(got, 0);
   EXPECT_EQ(dos.close(5), 6);
+}
+
+TEST_F(DosFiles, ARedirectedNameOpensTheHostPathInEveryCaseAndNothingElse) {
+  directory.writeFile("Quorbel.dat", "default");
+  directory.writeFile("notes.txt", "named");
+  ASSERT_TRUE(dos.redirectFile("Quorbel.dat", (directory.path() / "notes.txt").string()));
+  uint8_t buffer[16];
+  uint16_t got = 0;
+  for (const char* name : {"Quorbel.dat", "QUORBEL.DAT"}) {
+    ASSERT_EQ(dos.open(name, handle), 0) << name;
+    ASSERT_EQ(dos.read(handle, buffer, sizeof buffer, got), 0);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), got), "named") << name;
+    EXPECT_EQ(dos.close(handle), 0);
+  }
+  ASSERT_TRUE(dos.redirectFile("Quorbel.dat", (directory.path() / "absent.txt").string()));
+  EXPECT_EQ(dos.open("Quorbel.dat", handle), 2) << "a missing redirected file never falls back to the default";
+  EXPECT_FALSE(dos.redirectFile("Quorbel.dat", std::string(PATH_MAX, 'x'))) << "longer than the host allows";
+}
+
+TEST_F(DosFiles, RemembersTheLastFailureWithItsHostPath) {
+  EXPECT_EQ(dos.lastFailure(), nullptr);
+  EXPECT_EQ(dos.open("missing.dat", handle), 2);
+  const platform::FileFailure* failure = dos.lastFailure();
+  ASSERT_NE(failure, nullptr);
+  EXPECT_EQ(failure->operation, platform::FileOperation::Open);
+  EXPECT_EQ(failure->errnoValue, ENOENT);
+  EXPECT_EQ(failure->errorNumber, 2);
+  EXPECT_EQ(std::string(failure->path.data()), directory.path().string() + "/missing.dat");
+
+  directory.writeFile("f", "x");
+  ASSERT_EQ(dos.open("f", handle), 0);
+  dos.injectFault({platform::FileOperation::Read, EIO});
+  uint8_t buffer[4];
+  uint16_t got = 0;
+  EXPECT_EQ(dos.read(handle, buffer, sizeof buffer, got), 161);
+  EXPECT_EQ(dos.lastFailure()->operation, platform::FileOperation::Read);
+  EXPECT_EQ(dos.lastFailure()->errorNumber, 161);
+  EXPECT_EQ(std::string(dos.lastFailure()->path.data()), directory.path().string() + "/f");
+  EXPECT_EQ(dos.close(handle), 0);
 }
 
 }  // namespace

@@ -58,27 +58,44 @@ bool DosServices::faultFires(FileOperation operation) {
   return true;
 }
 
-uint16_t DosServices::fail(int errnoValue) {
+uint16_t DosServices::fail(FileOperation operation, int errnoValue, const char* path) {
   const TranslatedError error = translateErrno(errnoValue);
-  if (error.kind == TranslatedError::Kind::Dos) {
-    return error.number;
+  uint16_t number = error.number;
+  if (error.kind == TranslatedError::Kind::Device) {
+    // A critical error: without a hook DOS would ask Abort, Retry, Fail?; we always fail.
+    number = deviceErrorHook_ != nullptr ? deviceErrorHook_(error.number)
+                                         : static_cast<uint16_t>(150 + (error.number & 0x1F));
   }
-  // A critical error: without a hook DOS would ask Abort, Retry, Fail?; we always fail.
-  if (deviceErrorHook_ != nullptr) {
-    return deviceErrorHook_(error.number);
-  }
-  return static_cast<uint16_t>(150 + (error.number & 0x1F));
+  lastFailure_.operation = operation;
+  lastFailure_.errnoValue = errnoValue;
+  lastFailure_.errorNumber = number;
+  std::snprintf(lastFailure_.path.data(), lastFailure_.path.size(), "%s", path);
+  failed_ = true;
+  return number;
 }
 
-int DosServices::openInDirectory(const char* name) const {
-  std::array<char, PATH_MAX> path{};
-  const int length = std::snprintf(path.data(), path.size(), "%s/%s", directory_.data(), name);
-  if (length < 0 || static_cast<size_t>(length) >= path.size()) {
-    errno = ENAMETOOLONG;
-    return -1;
+bool DosServices::redirectFile(const char* dosName, const std::string& hostPath) {
+  if (std::strlen(dosName) >= redirectedName_.size() || hostPath.size() >= redirectedPath_.size()) {
+    return false;
   }
+  std::snprintf(redirectedName_.data(), redirectedName_.size(), "%s", dosName);
+  std::snprintf(redirectedPath_.data(), redirectedPath_.size(), "%s", hostPath.c_str());
+  return true;
+}
+
+bool DosServices::redirected(const char* name) const {
+  return redirectedName_[0] != '\0' && ::strcasecmp(name, redirectedName_.data()) == 0;
+}
+
+bool DosServices::hostPathOf(const char* name, std::array<char, PATH_MAX>& path) const {
+  const int length = redirected(name) ? std::snprintf(path.data(), path.size(), "%s", redirectedPath_.data())
+                                      : std::snprintf(path.data(), path.size(), "%s/%s", directory_.data(), name);
+  return length >= 0 && static_cast<size_t>(length) < path.size();
+}
+
+int DosServices::openOnHost(const char* name, std::array<char, PATH_MAX>& path) const {
   const int fd = ::open(path.data(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  if (fd >= 0 || errno != ENOENT || std::strchr(name, '/') != nullptr) {
+  if (fd >= 0 || errno != ENOENT || redirected(name) || std::strchr(name, '/') != nullptr) {
     return fd;
   }
   // DOS names know no case: take the first entry that matches in any case.
@@ -103,27 +120,32 @@ int DosServices::openInDirectory(const char* name) const {
 
 uint16_t DosServices::open(const char* name, FileHandle& handle) {
   handle = 0;
+  std::array<char, PATH_MAX> path{};
+  if (!hostPathOf(name, path)) {
+    return fail(FileOperation::Open, ENAMETOOLONG, name);
+  }
   if (faultFires(FileOperation::Open)) {
-    return fail(fault_.errnoValue);
+    return fail(FileOperation::Open, fault_.errnoValue, path.data());
   }
   size_t slot = 0;
   while (slot < fds_.size() && fds_[slot] >= 0) {
     ++slot;
   }
   if (slot == fds_.size()) {
-    return fail(EMFILE);
+    return fail(FileOperation::Open, EMFILE, path.data());
   }
   errno = 0;
-  const int fd = openInDirectory(name);
+  const int fd = openOnHost(name, path);
   if (fd < 0) {
-    return fail(errno != 0 ? errno : ENOENT);
+    return fail(FileOperation::Open, errno != 0 ? errno : ENOENT, path.data());
   }
   struct stat status {};
   if (::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
     ::close(fd);
-    return fail(EISDIR);
+    return fail(FileOperation::Open, EISDIR, path.data());
   }
   fds_[slot] = fd;
+  paths_[slot] = path;
   handle = static_cast<FileHandle>(FirstHandle + slot);
   return 0;
 }
@@ -135,22 +157,26 @@ int DosServices::descriptorOf(FileHandle handle) const {
   return fds_[handle - FirstHandle];
 }
 
+const char* DosServices::pathOf(FileHandle handle) const {
+  return descriptorOf(handle) >= 0 ? paths_[static_cast<size_t>(handle - FirstHandle)].data() : "";
+}
+
 uint16_t DosServices::read(FileHandle handle, uint8_t* buffer, uint16_t size, uint16_t& bytesRead) {
   bytesRead = 0;
   const int fd = descriptorOf(handle);
   if (fd < 0) {
-    return fail(EBADF);
+    return fail(FileOperation::Read, EBADF, "");
   }
   ++readCalls_;
   if (faultFires(FileOperation::Read)) {
-    return fail(fault_.errnoValue);
+    return fail(FileOperation::Read, fault_.errnoValue, pathOf(handle));
   }
   ssize_t got = 0;
   do {
     got = ::read(fd, buffer, size);
   } while (got < 0 && errno == EINTR);
   if (got < 0) {
-    return fail(errno);
+    return fail(FileOperation::Read, errno, pathOf(handle));
   }
   bytesRead = static_cast<uint16_t>(got);
   bytesReadTotal_ += static_cast<uint64_t>(got);
@@ -160,16 +186,18 @@ uint16_t DosServices::read(FileHandle handle, uint8_t* buffer, uint16_t size, ui
 uint16_t DosServices::close(FileHandle handle) {
   const int fd = descriptorOf(handle);
   if (fd < 0) {
-    return fail(EBADF);
+    return fail(FileOperation::Close, EBADF, "");
   }
-  fds_[handle - FirstHandle] = -1;
+  const auto slot = static_cast<size_t>(handle - FirstHandle);
+  fds_[slot] = -1;
   // Linux releases the descriptor even when close reports EINTR: never retry it.
   const int result = ::close(fd);
+  const int closeErrno = errno;
   if (faultFires(FileOperation::Close)) {
-    return fail(fault_.errnoValue);
+    return fail(FileOperation::Close, fault_.errnoValue, paths_[slot].data());
   }
-  if (result < 0 && errno != EINTR) {
-    return fail(errno);
+  if (result < 0 && closeErrno != EINTR) {
+    return fail(FileOperation::Close, closeErrno, paths_[slot].data());
   }
   return 0;
 }

@@ -21,6 +21,14 @@ struct InjectedFault {
   unsigned skipCalls = 0;  // let this many calls of that operation succeed first
 };
 
+// The last file operation that failed: what the front end tells a person about it.
+struct FileFailure {
+  FileOperation operation;
+  int errnoValue;
+  uint16_t errorNumber;             // as the program got it
+  std::array<char, PATH_MAX> path;  // the host path opened, or tried
+};
+
 // What dosTerminate throws on the host, so that the entry can return how the program ended.
 struct ProcessEnded {
   uint8_t exitCode;
@@ -37,6 +45,10 @@ class DosServices {
 
   // The directory that names without a directory part are looked up in; "." by default.
   void setCurrentDirectory(const std::string& directory);
+  // Whenever the program opens `dosName` (in any case of it), `hostPath` is opened instead:
+  // a front end's way to show a file named on its command line where the program reads
+  // its own fixed name. Paths longer than the host allows are refused (false).
+  bool redirectFile(const char* dosName, const std::string& hostPath);
   void injectFault(InjectedFault fault) {
     fault_ = fault;
     faultArmed_ = true;
@@ -48,6 +60,8 @@ class DosServices {
   size_t openFileCount() const;
   // The end of a process closes whatever it left open.
   void closeAllFiles();
+  // The last failure of open, read or close, or null when none failed.
+  const FileFailure* lastFailure() const { return failed_ ? &lastFailure_ : nullptr; }
   uint64_t bytesReadTotal() const { return bytesReadTotal_; }
   uint32_t readCalls() const { return readCalls_; }
 
@@ -65,14 +79,25 @@ class DosServices {
   void deliverBreakRequest();
 
  private:
-  uint16_t fail(int errnoValue);
+  uint16_t fail(FileOperation operation, int errnoValue, const char* path);
   bool faultFires(FileOperation operation);
-  int openInDirectory(const char* name) const;
+  bool redirected(const char* name) const;
+  // The host path of `name` as the program sees it; false when it would be too long.
+  bool hostPathOf(const char* name, std::array<char, PATH_MAX>& path) const;
+  // Opens `path`, the host path of `name`, or else `name` in another case in the current
+  // directory; `path` then names the file opened.
+  int openOnHost(const char* name, std::array<char, PATH_MAX>& path) const;
   // The host descriptor behind a handle, or -1 for a handle not open.
   int descriptorOf(FileHandle handle) const;
+  const char* pathOf(FileHandle handle) const;
 
   std::array<char, PATH_MAX> directory_{};
+  std::array<char, 16> redirectedName_{};
+  std::array<char, PATH_MAX> redirectedPath_{};
   std::array<int, MaxOpenFiles> fds_{};
+  std::array<std::array<char, PATH_MAX>, MaxOpenFiles> paths_{};
+  FileFailure lastFailure_{};
+  bool failed_ = false;
   DeviceErrorHook deviceErrorHook_ = nullptr;
   BreakRequestHook breakRequestHook_ = nullptr;
   bool breakRequested_ = false;
