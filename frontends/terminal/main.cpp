@@ -1,15 +1,46 @@
 // quorbel: the show in the controlling terminal.
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 
 #include "core/show/program.h"
+#include "core/viewer/text_viewer.h"
+#include "frontends/common/command_line.h"
+#include "frontends/common/file_failure.h"
+#include "frontends/common/show_options.h"
 #include "frontends/terminal/signal_handling.h"
 #include "frontends/terminal/terminal_device.h"
 #include "frontends/terminal/terminal_host.h"
 #include "platform/emulated/emulated_pc.h"
 #include "platform/emulated/program_runner.h"
 
-int main() {
+namespace {
+
+constexpr frontend::FrontEndDescription Description{
+    .program = "quorbel",
+    .summary = "Plays the Quorbel announcement show (80x25 VGA text mode) in this terminal.",
+    .needs =
+        "The terminal: UTF-8, at least 80 columns and 24 rows (a smaller one is asked\n"
+        "to grow while the show waits), colours as deep as it tells. Ctrl-Z suspends\n"
+        "the show; the terminal is given back as it was on every way out.\n"};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  frontend::ShowOptions options;
+  frontend::CommandLine commandLine;
+  frontend::addShowOptions(commandLine, options);
+  if (const auto exitCode = frontend::takeCommandLine(commandLine, options, Description, argc, argv)) {
+    return *exitCode;
+  }
+
+  platform::EmulatedPc pc;
+  if (!options.textFile.empty() && !pc.dos().redirectFile(quorbel::TextFileName, options.textFile)) {
+    std::fprintf(stderr, "quorbel: %s: the path is too long\n", options.textFile.c_str());
+    return frontend::UsageExitCode;
+  }
+
   terminal::TerminalDevice device;
   std::string error;
   if (!device.open(error)) {
@@ -19,8 +50,15 @@ int main() {
   terminal::installSignalHandlers();
   device.enterRawMode();
   terminal::TerminalHost host(device);
-  platform::EmulatedPc pc(&host);
+  pc.setHost(&host);
   const platform::ProgramOutcome outcome = platform::runProgram(pc, &quorbel::programEntry);
   host.finish();
+  // The report on standard output names no file; a person at the terminal gets one more
+  // line that does.
+  const platform::FileFailure* failure = pc.dos().lastFailure();
+  if (failure != nullptr && outcome.exitCode != 0 && (failure->errorNumber & 0xFF) == outcome.exitCode &&
+      ::isatty(STDERR_FILENO) == 1) {
+    std::fprintf(stderr, "%s\n", frontend::describeFileFailure(Description.program, *failure).c_str());
+  }
   return outcome.exitCode;
 }

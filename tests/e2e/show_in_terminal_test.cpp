@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -158,7 +159,18 @@ bool isReport(const std::string& text) {
   return std::regex_match(text, report);
 }
 
-TEST_F(ShowInTerminal, MissingFileReportsOnTheFirstRowOfTheClearedScreen) {
+// The line that follows the report on standard error, as the pane shows it: wrapped at 80.
+std::vector<std::string> missingFileLines(const fs::path& directory, const std::string& name) {
+  const std::string line = "quorbel: " + name + ": not found in " + fs::canonical(directory).string() + " (error 2)";
+  std::vector<std::string> rows;
+  for (size_t start = 0; start < line.size(); start += 80) {
+    std::string row = line.substr(start, 80);
+    rows.push_back(row + std::string(80 - row.size(), ' '));
+  }
+  return rows;
+}
+
+TEST_F(ShowInTerminal, MissingFileReportsOnTheFirstRowOfTheClearedScreenThenNamesTheFile) {
   TmuxPane pane(Program, options());
   waitForCaptions(pane);
   pane.sendKeys("Space");  // answers the title's wait, even if it comes during the fade-in
@@ -168,16 +180,20 @@ TEST_F(ShowInTerminal, MissingFileReportsOnTheFirstRowOfTheClearedScreen) {
   std::string first = rows[0];
   first.erase(first.find_last_not_of(' ') + 1);
   EXPECT_TRUE(isReport(first)) << pane.dump();
+  const std::vector<std::string> named = missingFileLines(directory_, "Quorbel.dat");
   for (size_t row = 1; row < rows.size(); ++row) {
-    EXPECT_EQ(rows[row], std::string(80, ' ')) << pane.dump();
+    EXPECT_EQ(rows[row], row <= named.size() ? named[row - 1] : std::string(80, ' ')) << pane.dump();
   }
-  EXPECT_EQ(pane.cursor().row, 1);
+  EXPECT_EQ(pane.cursor().row, 1 + static_cast<int>(named.size()));
   expectTerminalGivenBack(pane);
 }
 
 TEST_F(ShowInTerminal, MissingFileWithRedirectedOutputReportsIntoTheFileOnly) {
   const fs::path output = directory_ / "stdout.txt";
-  TmuxPane pane(Program, options(output.string()));
+  const fs::path errors = directory_ / "stderr.txt";
+  TmuxPane::Options redirected = options(output.string());
+  redirected.standardError = errors.string();
+  TmuxPane pane(Program, redirected);
   waitForCaptions(pane);
   pane.sendKeys("Space");
   ASSERT_EQ(pane.waitForExit(), 2) << pane.dump();
@@ -185,9 +201,55 @@ TEST_F(ShowInTerminal, MissingFileWithRedirectedOutputReportsIntoTheFileOnly) {
   ASSERT_GE(report.size(), 2u);
   EXPECT_EQ(report.substr(report.size() - 2), "\r\n");
   EXPECT_TRUE(isReport(report.substr(0, report.size() - 2))) << report;
+  EXPECT_EQ(readFile(errors), "") << "the line naming the file is for a person at a terminal only";
   for (const std::string& row : pane.rows()) {
     EXPECT_EQ(row, std::string(80, ' ')) << pane.dump();
   }
+  expectTerminalGivenBack(pane);
+}
+
+TEST_F(ShowInTerminal, FileArgumentIsPagedInPlaceOfQuorbelDat) {
+  writeNumberedText(3);  // the default file, which must not be shown
+  fs::create_directories(directory_ / "elsewhere");
+  std::ofstream(directory_ / "elsewhere" / "notes.txt", std::ios::binary) << "first note\r\nsecond note\r\n";
+  TmuxPane::Options withFile = options();
+  withFile.arguments = {"elsewhere/notes.txt"};
+  TmuxPane pane(Program, withFile);
+  waitForCaptions(pane);
+  pane.sendKeys("Space");
+  ASSERT_TRUE(pane.waitForRow(0, "first note")) << pane.dump();
+  EXPECT_TRUE(pane.waitForRow(1, "second note")) << pane.dump();
+  pane.sendKeys("C-c");
+  ASSERT_EQ(pane.waitForExit(), 255) << pane.dump();
+  expectTerminalGivenBack(pane);
+}
+
+TEST_F(ShowInTerminal, MissingFileArgumentIsNamedWithItsDirectory) {
+  fs::create_directories(directory_ / "elsewhere");
+  TmuxPane::Options withFile = options();
+  withFile.arguments = {"elsewhere/../elsewhere/absent.txt"};
+  TmuxPane pane(Program, withFile);
+  waitForCaptions(pane);
+  pane.sendKeys("Space");
+  ASSERT_EQ(pane.waitForExit(), 2) << pane.dump();
+  const std::vector<std::string> named = missingFileLines(directory_ / "elsewhere", "absent.txt");
+  const std::vector<std::string> rows = pane.rows();
+  for (size_t row = 0; row < named.size(); ++row) {
+    EXPECT_EQ(rows[row + 1], named[row]) << pane.dump();
+  }
+}
+
+TEST_F(ShowInTerminal, UnknownOptionLeavesTheTerminalUntouched) {
+  TmuxPane::Options wrong = options();
+  wrong.arguments = {"--bogus"};
+  TmuxPane pane(Program, wrong);
+  ASSERT_EQ(pane.waitForExit(), 64) << pane.dump();
+  const std::vector<std::string> rows = pane.rows();
+  EXPECT_TRUE(rows[0].starts_with("quorbel: unknown option '--bogus'")) << pane.dump();
+  for (size_t row = 1; row < rows.size(); ++row) {
+    EXPECT_EQ(rows[row], std::string(80, ' ')) << "nothing but the one line\n" << pane.dump();
+  }
+  EXPECT_EQ(pane.cursor().row, 1);
   expectTerminalGivenBack(pane);
 }
 
@@ -261,25 +323,52 @@ TEST_F(ShowInTerminal, SmallTerminalAsksToGrowThenShowsTheShowOn24Rows) {
   expectTerminalGivenBack(pane);
 }
 
-TEST(ShowWithoutTerminal, SaysSoAndFailsAtOnce) {
+struct Finished {
+  int exitCode;
+  std::string standardOutput;
+  std::string standardError;
+};
+
+std::string readAll(int fd) {
+  std::string text;
+  char buffer[512];
+  for (ssize_t count = 0; (count = ::read(fd, buffer, sizeof buffer)) > 0;) {
+    text.append(buffer, static_cast<size_t>(count));
+  }
+  ::close(fd);
+  return text;
+}
+
+// Runs the program in a session of its own, which has no controlling terminal; fails the
+// test if it is still running after 30 s.
+Finished runWithoutTerminal(const std::vector<std::string>& arguments) {
+  int outPipe[2];
   int errPipe[2];
-  ASSERT_EQ(::pipe(errPipe), 0);
+  EXPECT_EQ(::pipe(outPipe), 0);
+  EXPECT_EQ(::pipe(errPipe), 0);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, outPipe[1], STDOUT_FILENO);
   posix_spawn_file_actions_adddup2(&actions, errPipe[1], STDERR_FILENO);
-  posix_spawn_file_actions_addclose(&actions, errPipe[0]);
-  posix_spawn_file_actions_addclose(&actions, errPipe[1]);
+  for (const int fd : {outPipe[0], outPipe[1], errPipe[0], errPipe[1]}) {
+    posix_spawn_file_actions_addclose(&actions, fd);
+  }
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);  // a new session has no controlling terminal
-  const std::string path = Program;
-  char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
+  std::vector<std::string> words{Program};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) {
+    argv.push_back(word.data());
+  }
+  argv.push_back(nullptr);
   pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, path.c_str(), &actions, &attributes, argv, environ), 0);
+  EXPECT_EQ(posix_spawn(&pid, Program, &actions, &attributes, argv.data(), environ), 0);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
+  ::close(outPipe[1]);
   ::close(errPipe[1]);
 
   int status = 0;
@@ -291,17 +380,37 @@ TEST(ShowWithoutTerminal, SaysSoAndFailsAtOnce) {
   if (ended == 0) {
     ::kill(pid, SIGKILL);
     ::waitpid(pid, &status, 0);
-    FAIL() << "the program waited instead of ending";
+    ADD_FAILURE() << "the program waited instead of ending";
   }
-  std::string message;
-  char buffer[512];
-  for (ssize_t count = 0; (count = ::read(errPipe[0], buffer, sizeof buffer)) > 0;) {
-    message.append(buffer, static_cast<size_t>(count));
+  Finished finished{WIFEXITED(status) ? WEXITSTATUS(status) : -1, readAll(outPipe[0]), readAll(errPipe[0])};
+  return finished;
+}
+
+TEST(ShowWithoutTerminal, SaysSoAndFailsAtOnce) {
+  const Finished finished = runWithoutTerminal({});
+  EXPECT_NE(finished.exitCode, 0);
+  EXPECT_NE(finished.standardError.find("terminal"), std::string::npos) << finished.standardError;
+}
+
+TEST(ShowWithoutTerminal, AnswersHelpVersionAndWrongOptionsWithoutOne) {
+  const Finished help = runWithoutTerminal({"--help"});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_TRUE(help.standardOutput.starts_with("Usage: quorbel [OPTION]... [FILE]\n")) << help.standardOutput;
+  EXPECT_EQ(help.standardError, "");
+
+  const Finished version = runWithoutTerminal({"-V"});
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_TRUE(std::regex_match(version.standardOutput, std::regex("quorbel [0-9]+\\.[0-9]+(\\.[0-9]+)?\n")))
+      << version.standardOutput;
+
+  for (const std::vector<std::string>& wrong :
+       {std::vector<std::string>{"--bogus"}, {"-x", "--help"}, {"a.txt", "b.txt"}, {"--help=yes"}}) {
+    const Finished refused = runWithoutTerminal(wrong);
+    EXPECT_EQ(refused.exitCode, 64) << wrong[0];
+    EXPECT_EQ(refused.standardOutput, "");
+    EXPECT_TRUE(refused.standardError.starts_with("quorbel: ")) << refused.standardError;
+    EXPECT_EQ(std::count(refused.standardError.begin(), refused.standardError.end(), '\n'), 1) << refused.standardError;
   }
-  ::close(errPipe[0]);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_NE(WEXITSTATUS(status), 0);
-  EXPECT_NE(message.find("terminal"), std::string::npos) << message;
 }
 
 }  // namespace

@@ -99,12 +99,21 @@ TmuxPane::TmuxPane(const std::filesystem::path& program, const Options& options)
   std::filesystem::remove_all(scratch_);
   std::filesystem::create_directories(scratch_);
   const std::string status = (scratch_ / "status").string();
-  const std::string redirect = options.standardOutput.empty() ? "" : " >" + shellQuote(options.standardOutput);
+  std::string command = shellQuote(program.string());
+  for (const std::string& argument : options.arguments) {
+    command += " " + shellQuote(argument);
+  }
+  if (!options.standardOutput.empty()) {
+    command += " >" + shellQuote(options.standardOutput);
+  }
+  if (!options.standardError.empty()) {
+    command += " 2>" + shellQuote(options.standardError);
+  }
   const auto file = [this](const char* name) { return shellQuote((scratch_ / name).string()); };
   // The shell notes the modes before and after and the exit code, all into files, so the
   // pane shows nothing but the program; then it sleeps to keep the pane as the program left it.
   std::string script = "stty -g >" + file("modes-before") + "; cd " + shellQuote(options.directory.string()) + " && " +
-                       shellQuote(program.string()) + redirect + "; echo $? >" + file("status.tmp") + "; ";
+                       command + "; echo $? >" + file("status.tmp") + "; ";
   if (options.afterStop != nullptr) {
     // With job control the shell goes on when the program stops, and continues it with fg.
     script = "set -m; " + script + "mv " + file("status.tmp") + " " + file("stop-status") + "; stty -g >" +

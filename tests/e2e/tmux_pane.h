@@ -32,6 +32,8 @@ class TmuxPane {
     int rows = 25;
     std::filesystem::path directory;  // where the program runs
     std::string standardOutput;       // a file to redirect it to, or empty for the pane
+    std::string standardError;        // the same for standard error
+    std::vector<std::string> arguments;
     // With job control: shell commands run once the program has stopped, before it is
     // continued in the foreground.
     const char* afterStop = nullptr;

@@ -1,0 +1,61 @@
+#include "frontends/common/file_failure.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+namespace frontend {
+
+namespace {
+
+std::string reasonOf(const platform::FileFailure& failure) {
+  switch (failure.errnoValue) {
+    case ENOENT:
+      return "not found";
+    case ENOTDIR:
+      return "a part of its path is not a directory";
+    case EISDIR:
+      return "is a directory";
+    case EACCES:
+    case EPERM:
+      return "access denied";
+    case EMFILE:
+    case ENFILE:
+      return "too many open files";
+    case EIO:
+      return failure.operation == platform::FileOperation::Read ? "read fault" : "device error";
+    default: {
+      std::string reason = std::strerror(failure.errnoValue);
+      if (!reason.empty()) {
+        reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
+      }
+      return reason;
+    }
+  }
+}
+
+// The directory of `path` as an absolute path without "." or "..", as far as it exists.
+std::string directoryOf(const std::filesystem::path& path) {
+  std::error_code error;
+  const std::filesystem::path parent = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+  const std::filesystem::path resolved = std::filesystem::weakly_canonical(parent, error);
+  if (error) {
+    return parent.string();
+  }
+  return resolved.string();
+}
+
+}  // namespace
+
+std::string describeFileFailure(std::string_view program, const platform::FileFailure& failure) {
+  const std::filesystem::path path(failure.path.data());
+  std::string line(program);
+  line += ": ";
+  line += path.filename().string();
+  line += ": " + reasonOf(failure) + " in " + directoryOf(path);
+  line += " (error " + std::to_string(failure.errorNumber) + ")";
+  return line;
+}
+
+}  // namespace frontend

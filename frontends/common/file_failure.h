@@ -1,0 +1,15 @@
+// One line for a person about the text file the show could not read, beside the program's
+// own report: which file, in which directory, what went wrong and the error number.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/emulated/dos_services.h"
+
+namespace frontend {
+
+// "quorbel: Quorbel.dat: not found in /home/user (error 2)"
+std::string describeFileFailure(std::string_view program, const platform::FileFailure& failure);
+
+}  // namespace frontend

@@ -1,0 +1,101 @@
+#include "frontends/common/show_options.h"
+
+#include <cstdio>
+#include <span>
+
+#ifndef QUORBEL_VERSION
+#define QUORBEL_VERSION "unknown"
+#endif
+
+namespace frontend {
+
+namespace {
+
+constexpr std::string_view ShowHelp =
+    "The show: the screen dims, two captions, the title picture, a pager for the\n"
+    "text file, the logo picture, then the information picture, which stays on the\n"
+    "screen when the program ends.\n"
+    "\n"
+    "The text file is FILE, or else Quorbel.dat in the current directory (found\n"
+    "under any case of its name). Its bytes are code page 437 and show as on a PC.\n"
+    "Lines end in CR LF or a lone CR; an LF alone is a character, so a file with\n"
+    "Unix line ends shows as one line (unix2dos converts it). At most 200 lines of\n"
+    "at most 80 characters are shown; longer lines are cut, and a Ctrl-Z byte\n"
+    "(1Ah) ends the text.\n"
+    "\n"
+    "Keys:\n"
+    "  title, logo and information pictures   any key goes on\n"
+    "  text pager                             Up and Down move a line, PgUp and\n"
+    "                                         PgDn a page, Esc goes on\n"
+    "  at any time                            Ctrl-C ends the show at the next\n"
+    "                                         output or key read; a second Ctrl-C\n"
+    "                                         ends it at the next refresh\n"
+    "\n";
+
+constexpr std::string_view ExitHelp =
+    "Exit status:\n"
+    "  0        the show ended, or --help or --version answered\n"
+    "  2        the text file was not found (\"Runtime error 002 at ...\" on\n"
+    "           standard output, and a line naming the file on standard error)\n"
+    "  3, 4, 5  the text file's path was not found, too many files were open,\n"
+    "           access was denied\n"
+    "  152, 161 the text file's device was not ready, or a read failed\n"
+    "  64       a wrong command line\n"
+    "  255      ended by Ctrl-C or a signal\n";
+
+}  // namespace
+
+void addShowOptions(CommandLine& commandLine, ShowOptions& options) {
+  commandLine.add(
+      {.longName = "help", .shortName = 'h', .help = "show this help and exit", .apply = [&options](std::string_view) {
+         options.helpWanted = true;
+         return std::string();
+       }});
+  commandLine.add({.longName = "version",
+                   .shortName = 'V',
+                   .help = "show the version and exit",
+                   .apply = [&options](std::string_view) {
+                     options.versionWanted = true;
+                     return std::string();
+                   }});
+  commandLine.setOperand(
+      {.name = "FILE", .apply = [&options](std::string_view file) { options.textFile = std::string(file); }});
+}
+
+std::string helpText(const CommandLine& commandLine, const FrontEndDescription& description) {
+  std::string text = "Usage: " + std::string(description.program) + " " + commandLine.usageArguments() + "\n";
+  text += std::string(description.summary) + "\n\n";
+  text += ShowHelp;
+  if (!description.needs.empty()) {
+    text += std::string(description.needs) + "\n";
+  }
+  text += "Options:\n" + commandLine.optionsHelp() + "\n";
+  text += ExitHelp;
+  return text;
+}
+
+std::string versionText(std::string_view program) { return std::string(program) + " " QUORBEL_VERSION "\n"; }
+
+std::optional<int> takeCommandLine(const CommandLine& commandLine, const ShowOptions& options,
+                                   const FrontEndDescription& description, int argc, const char* const* argv) {
+  const std::span<const char* const> arguments(argv + 1, argc > 1 ? static_cast<size_t>(argc - 1) : 0);
+  const ParseResult result = commandLine.parse(arguments);
+  if (!result.ok) {
+    std::fprintf(stderr, "%.*s: %s (try '%.*s --help')\n", static_cast<int>(description.program.size()),
+                 description.program.data(), result.error.c_str(), static_cast<int>(description.program.size()),
+                 description.program.data());
+    return UsageExitCode;
+  }
+  if (options.helpWanted) {
+    const std::string text = helpText(commandLine, description);
+    std::fputs(text.c_str(), stdout);
+    return 0;
+  }
+  if (options.versionWanted) {
+    std::fputs(versionText(description.program).c_str(), stdout);
+    return 0;
+  }
+  return std::nullopt;
+}
+
+}  // namespace frontend

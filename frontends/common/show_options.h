@@ -1,0 +1,40 @@
+// The command line every front end of the show shares: --help, --version and the text
+// file to page instead of Quorbel.dat. A front end adds its own options to the same
+// CommandLine before it calls takeCommandLine.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "frontends/common/command_line.h"
+
+namespace frontend {
+
+// The exit code of a wrong command line (EX_USAGE of sysexits.h).
+inline constexpr int UsageExitCode = 64;
+
+struct ShowOptions {
+  bool helpWanted = false;
+  bool versionWanted = false;
+  std::string textFile;  // empty: Quorbel.dat in the current directory
+};
+
+struct FrontEndDescription {
+  std::string_view program;  // "quorbel"
+  std::string_view summary;  // what the program does, one line
+  std::string_view needs;    // what it needs of its surroundings, lines of help; may be empty
+};
+
+void addShowOptions(CommandLine& commandLine, ShowOptions& options);
+
+std::string helpText(const CommandLine& commandLine, const FrontEndDescription& description);
+std::string versionText(std::string_view program);
+
+// Parses the arguments after the program's name and answers --help and --version on
+// standard output and a wrong command line with one line on standard error. Returns the
+// exit code when the program should end now, nothing when the show should play.
+std::optional<int> takeCommandLine(const CommandLine& commandLine, const ShowOptions& options,
+                                   const FrontEndDescription& description, int argc, const char* const* argv);
+
+}  // namespace frontend
