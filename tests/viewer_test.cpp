@@ -45,12 +45,21 @@ TEST(ViewerLoader, SplitsCutsAndEndsTheTextByItsRules) {
     std::vector<std::string> lines;
   };
   const std::string eighty = repeat('x', 80);
+  // 127 bytes: the next byte is the last of the first 128-byte block.
+  const std::string firstBlockBut1 = repeat('s', 60) + "\r\n" + repeat('t', 65);
   const Case cases[] = {
       {"CR LF line ends", "ABC\r\nDE\r\n", {"ABC", "DE"}},
       {"lone CR, last line without end", "ABC\rDE", {"ABC", "DE"}},
       {"empty lines count", "\r\n\r\n", {"", ""}},
-      {"a lone LF is a character", "ABC\nDE\n", {"ABC\nDE\n"}},
-      {"LF only after CR belongs to the end", "A\r\n\nB\r", {"A", "\nB"}},
+      {"LF-only line ends", "ABC\nDE\n", {"ABC", "DE"}},
+      {"mixed line ends", "A\rB\nC\r\nD", {"A", "B", "C", "D"}},
+      {"CR LF is one end, LF CR two", "A\r\n\nB\n\rC", {"A", "", "B", "", "C"}},
+      {"CR LF split across two blocks stays one end",
+       firstBlockBut1 + "\r\nnext",
+       {repeat('s', 60), repeat('t', 65), "next"}},
+      {"LF CR split across two blocks is two ends",
+       firstBlockBut1 + "\n\rnext",
+       {repeat('s', 60), repeat('t', 65), "", "next"}},
       {"1Ah at a line start ends the text", "ABC\r\n\x1AXYZ\r\n", {"ABC"}},
       {"1Ah inside a line",
        "AB\x1A"
@@ -59,6 +68,7 @@ TEST(ViewerLoader, SplitsCutsAndEndsTheTextByItsRules) {
       {"1Ah right after CR", "A\r\x1A\nB", {"A"}},
       {"1Ah in the dropped tail of a long line", repeat('y', 85) + "\x1A\r\nXY", {repeat('y', 80)}},
       {"a long line keeps its first 80", repeat('z', 100) + "\r\nEF", {repeat('z', 80), "EF"}},
+      {"an LF in the dropped tail ends the line", repeat('z', 100) + "\nEF", {repeat('z', 80), "EF"}},
       {"exactly 80", eighty + "\r\n" + eighty, {eighty, eighty}},
       {"any byte is a character", std::string("\0\xFF\x1B\t\a", 5) + "\r\n", {std::string("\0\xFF\x1B\t\a", 5)}},
       {"empty file", "", {}},
@@ -211,8 +221,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ViewerPage, ShowsTwentyThreeRowsOfLinesAndLeavesRows24And25Alone) {
   ShowRun show(repeat('a', 80) + "\r\n" + repeat('b', 100) + "\r\nshort\r\n");
-  show.host().atWait(Input::character('q')).atWait(Input::esc());
+  std::vector<uint64_t> bytesAtWaits;
+  show.host().observeWaits(
+      [&](platform::EmulatedPc& pc, size_t) { bytesAtWaits.push_back(pc.console().bytesWritten()); });
+  show.host().atWait(Input::character('q')).atWait(Input::character(' ')).atWait(Input::esc());
   ASSERT_EQ(show.run(&viewerOnlyEntry), exited(0));
+  ASSERT_EQ(bytesAtWaits.size(), 3u);
+  EXPECT_EQ(bytesAtWaits[0], 23u * 80u);
+  EXPECT_EQ(bytesAtWaits[2], bytesAtWaits[0]) << "an ordinary key writes nothing";
   EXPECT_EQ(rowText(show.pc(), 1), repeat('a', 80));
   EXPECT_EQ(rowText(show.pc(), 2), repeat('b', 80));
   EXPECT_EQ(rowText(show.pc(), 3), "short" + repeat(' ', 75));
@@ -220,6 +236,32 @@ TEST(ViewerPage, ShowsTwentyThreeRowsOfLinesAndLeavesRows24And25Alone) {
     EXPECT_EQ(rowText(show.pc(), row), repeat(' ', 80));
   }
   EXPECT_EQ(show.pc().adapter().cursorRow(), 23) << "the page's wrap leaves the cursor on row 24";
+}
+
+// A file written on Unix: every line on its own row, none past row 23.
+TEST(ViewerPage, ShowsAnLfOnlyFileLineByLine) {
+  std::string file;
+  for (int i = 1; i <= 30; ++i) {
+    file += "Line " + std::to_string(i) + "\n";
+  }
+  ShowRun show(file);
+  show.host().atWait(Input::extended(PgDn)).atWait(Input::esc());
+  std::vector<std::string> firstPage;
+  show.host().observeWaits([&](platform::EmulatedPc& pc, size_t wait) {
+    for (uint8_t row = 1; wait == 0 && row <= 25; ++row) {
+      firstPage.push_back(rowText(pc, row));
+    }
+  });
+  ASSERT_EQ(show.run(&viewerOnlyEntry), exited(0));
+  ASSERT_EQ(firstPage.size(), 25u);
+  for (uint8_t row = 1; row <= 23; ++row) {
+    const std::string line = "Line " + std::to_string(row);
+    EXPECT_EQ(firstPage[row - 1u], line + repeat(' ', 80 - line.size()));
+  }
+  EXPECT_EQ(firstPage[23], repeat(' ', 80));
+  EXPECT_EQ(firstPage[24], repeat(' ', 80));
+  EXPECT_EQ(rowText(show.pc(), 1), "Line 8" + repeat(' ', 74)) << "PgDn pages it like any file";
+  EXPECT_EQ(rowText(show.pc(), 23), "Line 30" + repeat(' ', 73));
 }
 
 }  // namespace

@@ -8,8 +8,11 @@ TextFileState textFileState{};
 
 namespace {
 
-constexpr uint8_t Cr = platform::control::CarriageReturn;
-constexpr uint8_t Lf = platform::control::LineFeed;
+using platform::control::CarriageReturn;
+using platform::control::LineFeed;
+
+// CR, LF and CR LF each end a line: the file may come from DOS, an old Mac or Unix.
+bool endsLine(uint8_t byte) { return byte == CarriageReturn || byte == LineFeed; }
 
 // True when a byte is available at `position`, reading the next block if needed.
 bool byteAvailable() {
@@ -45,7 +48,7 @@ uint8_t readLineInto(char* characters, uint8_t capacity) {
   uint8_t length = 0;
   while (length < capacity && byteAvailable()) {
     const uint8_t next = peekByte();
-    if (next == Cr || next == EndOfTextByte) {
+    if (endsLine(next) || next == EndOfTextByte) {
       break;
     }
     characters[length++] = static_cast<char>(next);
@@ -61,8 +64,9 @@ void skipLineEnd() {
       return;
     }
     takeByte();
-    if (next == Cr) {
-      if (byteAvailable() && peekByte() == Lf) {
+    if (endsLine(next)) {
+      // The LF of a CR LF may stand in the next block: byteAvailable() reads it in.
+      if (next == CarriageReturn && byteAvailable() && peekByte() == LineFeed) {
         takeByte();
       }
       return;

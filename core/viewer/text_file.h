@@ -25,9 +25,10 @@ extern TextFileState textFileState;
 void openTextFile(const char* name);
 // True at the physical end or in front of a 1Ah; consumes nothing.
 bool atEndOfText();
-// Takes bytes until the next is CR or 1Ah, `capacity` are taken, or the file ends.
+// Takes bytes until the next is CR, LF or 1Ah, `capacity` are taken, or the file ends.
 uint8_t readLineInto(char* characters, uint8_t capacity);
-// Skips the rest of the line and its end (CR, or CR LF); stops in front of a 1Ah.
+// Skips the rest of the line and its end (CR, LF, or CR LF; LF CR is two ends); stops in
+// front of a 1Ah.
 void skipLineEnd();
 void closeTextFile();
 
