@@ -54,6 +54,8 @@ void gotoXY(uint8_t column, uint8_t row);
 void writeText(const char* bytes, uint16_t length, int16_t width);
 void writeChar(char character, int16_t width);
 void writeLineEnd();
+// writeText and then writeLineEnd as one output: a break is acted on once both are shown.
+void writeTextLine(const char* bytes, uint16_t length, int16_t width);
 uint8_t readKey();
 void delayMs(uint16_t milliseconds);
 

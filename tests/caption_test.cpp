@@ -31,6 +31,7 @@ TEST(ShowCaption, StartsAtHalfTheMarginMovesToTheNextLineAndHoldsHalfASecond) {
     SCOPED_TRACE(c.length);
     captionText = std::string(c.length, 'c');
     testing_support::ShowRun show(std::nullopt);
+    show.pc().adapter().putCell(0, 0, ' ', 0x9E);  // the console takes 1Eh from the cell under the cursor
     show.pc().keyboard().press(platform::KeyStroke::character('k'));
     ASSERT_EQ(show.run(&captionEntry), testing_support::exited(0));
 
@@ -40,6 +41,9 @@ TEST(ShowCaption, StartsAtHalfTheMarginMovesToTheNextLineAndHoldsHalfASecond) {
       const std::string shown = (row12 + row13).substr(c.firstColumn - 1u, c.length);
       EXPECT_EQ(shown, captionText);
       EXPECT_EQ(row12.find('c'), c.firstColumn - 1u);
+      const std::string attributes =
+          testing_support::rowAttributes(show.pc(), 12) + testing_support::rowAttributes(show.pc(), 13);
+      EXPECT_EQ(attributes.substr(c.firstColumn - 1u, c.length), std::string(c.length, '\x1E'));
     } else {
       EXPECT_EQ(row12, std::string(80, ' '));
     }

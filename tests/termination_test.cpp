@@ -68,14 +68,15 @@ TEST(BreakKey, AtEachKindOfWaitWritesCaretCAtTheCursorAndEndsWith255) {
   }
 }
 
-TEST(BreakKey, MarkedDuringAPauseIsActedOnAfterTheNextText) {
+// A caption and its line end are one output: the caret and C stand on the next row.
+TEST(BreakKey, MarkedDuringAPauseIsActedOnAfterTheNextCaption) {
   struct Case {
     uint64_t when;
     std::string row12;
   };
   const Case cases[] = {
-      {DuringFirstFadeOut, padded(std::string(27, ' ') + "Quorbel Online Emag....^C")},
-      {DuringFirstCaption, padded(std::string(30, ' ') + "....Coming Soon...^C")},
+      {DuringFirstFadeOut, padded(std::string(27, ' ') + "Quorbel Online Emag....")},
+      {DuringFirstCaption, padded(std::string(30, ' ') + "....Coming Soon...")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.when);
@@ -83,6 +84,9 @@ TEST(BreakKey, MarkedDuringAPauseIsActedOnAfterTheNextText) {
     show.host().atTime(c.when, Input::breakKey());
     ASSERT_EQ(show.run(), exited(255));
     EXPECT_EQ(rowText(show.pc(), 12), c.row12);
+    EXPECT_EQ(rowText(show.pc(), 13), padded("^C"));
+    EXPECT_EQ(show.pc().adapter().cursorColumn(), 0);
+    EXPECT_EQ(show.pc().adapter().cursorRow(), 13);
     EXPECT_EQ(show.host().waitsSeen(), 0u);
     expectRestoredMachine(show.pc());
   }

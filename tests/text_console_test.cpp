@@ -151,6 +151,12 @@ TEST_F(Console, ActsOnABreakAfterTheNextTextOrKeyReadButNotDuringAPause) {
   pc.keyboard().markBreak();
   EXPECT_THROW(console().readKey(), Halted);
   EXPECT_EQ(row(2), padded("^C"));
+
+  // A text with its line end is one output: the break waits for the line end.
+  pc.keyboard().markBreak();
+  EXPECT_THROW(console().writeTextLine("ef", 2, 4), Halted);
+  EXPECT_EQ(row(3), padded("  ef"));
+  EXPECT_EQ(row(4), padded("^C"));
 }
 
 }  // namespace

@@ -13,8 +13,8 @@ void showCaption(const char* text, uint8_t length, uint8_t row) {
     column = 1;
   }
   platform::gotoXY(static_cast<uint8_t>(column), row);
-  platform::writeText(text, length, 0);
-  platform::writeLineEnd();
+  // One output: a break marked before the caption puts "^C" on the row below it.
+  platform::writeTextLine(text, length, 0);
   platform::delayMs(CaptionHoldMs);
 }
 

@@ -50,6 +50,9 @@ void gotoXY(uint8_t column, uint8_t row) { pc().console().gotoXY(column, row); }
 void writeText(const char* bytes, uint16_t length, int16_t width) { pc().console().writeText(bytes, length, width); }
 void writeChar(char character, int16_t width) { pc().console().writeChar(character, width); }
 void writeLineEnd() { pc().console().writeLineEnd(); }
+void writeTextLine(const char* bytes, uint16_t length, int16_t width) {
+  pc().console().writeTextLine(bytes, length, width);
+}
 uint8_t readKey() { return pc().console().readKey(); }
 void delayMs(uint16_t milliseconds) { pc().console().delayMs(milliseconds); }
 

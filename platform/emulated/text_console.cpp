@@ -109,11 +109,20 @@ void TextConsole::emitSpaces(int count) {
   }
 }
 
-void TextConsole::writeText(const char* bytes, uint16_t length, int16_t width) {
+void TextConsole::emitText(const char* bytes, uint16_t length, int16_t width) {
   emitSpaces(width - static_cast<int>(length));
   for (uint16_t i = 0; i < length; ++i) {
     emit(bytes[i]);
   }
+}
+
+void TextConsole::emitLineEnd() {
+  emit(static_cast<char>(control::CarriageReturn));
+  emit(static_cast<char>(control::LineFeed));
+}
+
+void TextConsole::writeText(const char* bytes, uint16_t length, int16_t width) {
+  emitText(bytes, length, width);
   checkBreak();
 }
 
@@ -124,8 +133,13 @@ void TextConsole::writeChar(char character, int16_t width) {
 }
 
 void TextConsole::writeLineEnd() {
-  emit(static_cast<char>(control::CarriageReturn));
-  emit(static_cast<char>(control::LineFeed));
+  emitLineEnd();
+  checkBreak();
+}
+
+void TextConsole::writeTextLine(const char* bytes, uint16_t length, int16_t width) {
+  emitText(bytes, length, width);
+  emitLineEnd();
   checkBreak();
 }
 
@@ -164,8 +178,7 @@ void TextConsole::checkBreak() {
   scanCodePending_ = false;
   emit('^');
   emit('C');
-  emit('\r');
-  emit('\n');
+  emitLineEnd();
   onBreak_(255);
   dosTerminate(255);  // a halt routine never returns; this only guards a faulty one
 }

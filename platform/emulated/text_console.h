@@ -31,6 +31,7 @@ class TextConsole {
   void writeText(const char* bytes, uint16_t length, int16_t width);
   void writeChar(char character, int16_t width);
   void writeLineEnd();
+  void writeTextLine(const char* bytes, uint16_t length, int16_t width);
   uint8_t readKey();
   void delayMs(uint16_t milliseconds);
 
@@ -48,6 +49,8 @@ class TextConsole {
   void output(char character, uint8_t attribute);
   void emit(char character);
   void emitSpaces(int count);
+  void emitText(const char* bytes, uint16_t length, int16_t width);
+  void emitLineEnd();
   void lineFeed(uint8_t fillAttribute);
   void scrollUp(uint8_t fillAttribute);
   void checkBreak();
