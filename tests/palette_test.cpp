@@ -6,6 +6,7 @@
 
 #include "core/palette/palette_fades.h"
 #include "core/show/program.h"
+#include "core/termination/termination.h"
 #include "tests/support/show_fixture.h"
 #include "tests/support/show_schedule.h"
 
@@ -65,6 +66,20 @@ TEST_F(PaletteFades, AFadeInAtFullColourChangesNothingButTakesItsWholeTime) {
   play({quorbel::capturePalette, quorbel::fadeInSlow});
   EXPECT_EQ(dac(100), (DacRegister{63, 40, 0}));
   EXPECT_EQ(pc().clock().nowMicros(), testing_support::CaptureMicros + testing_support::SlowFadeInMicros);
+}
+
+void endTheProgram() {
+  ASSERT_NE(quorbel::paletteState.previousExitHandler, &quorbel::paletteExitHandler)
+      << "joined the exit chain twice: it would never end";
+  quorbel::haltProgram(0);
+}
+
+TEST_F(PaletteFades, AnEndDuringAFadeLeavesTheCapturedColoursHoweverOftenTheyWereCaptured) {
+  play({quorbel::capturePalette, quorbel::fadeOut, quorbel::fadeInFast, quorbel::capturePalette, quorbel::fadeOut,
+        endTheProgram});
+  EXPECT_EQ(dac(100), (DacRegister{63, 40, 0}));
+  EXPECT_EQ(dac(101), (DacRegister{41, 39, 1}));
+  EXPECT_EQ(dac(63), (DacRegister{63, 63, 63}));
 }
 
 TEST_F(PaletteFades, AFadeBeforeTheCaptureStepsZeroPalettesToBlack) {

@@ -22,20 +22,18 @@ using testing_support::exited;
 using testing_support::rowText;
 using testing_support::ShowRun;
 
+using testing_support::CaptionMicros;
 using testing_support::DuringFirstCaption;
 using testing_support::DuringFirstFadeOut;
+using testing_support::DuringTitleFadeIn;
 using testing_support::FadeOutStepMicros;
 
 std::string padded(const std::string& text) { return text + std::string(80 - text.size(), ' '); }
 
-enum class PaletteAtEnd { AsCaptured, AsLeftByTheFade };
-
-void expectRestoredMachine(const platform::EmulatedPc& pc, PaletteAtEnd palette = PaletteAtEnd::AsCaptured) {
+void expectRestoredMachine(const platform::EmulatedPc& pc) {
   EXPECT_EQ(pc.adapter().cursorStart(), 0x06);
   EXPECT_EQ(pc.adapter().cursorEnd(), 0x07);
-  if (palette == PaletteAtEnd::AsCaptured) {
-    EXPECT_EQ(pc.adapter().dac()[63], (platform::DacRegister{63, 63, 63}));
-  }
+  EXPECT_EQ(pc.adapter().dac()[63], (platform::DacRegister{63, 63, 63}));
   EXPECT_FALSE(pc.dos().hooksInstalled());
   EXPECT_FALSE(pc.console().breakKeyHooked());
   EXPECT_EQ(pc.dos().openFileCount(), 0u);
@@ -93,16 +91,36 @@ TEST(BreakKey, MarkedDuringAPauseIsActedOnAfterTheNextCaption) {
 }
 
 // The operating system's request does not wait for the console: it ends the show at once,
-// even in the middle of a fade, which nothing undoes at exit.
-TEST(BreakRequest, EndsTheShowAtOnceWith255WithoutCaretC) {
-  ShowRun show(testing_support::crlfLines(3));
-  show.host().atTime(DuringFirstFadeOut, Input::breakRequest());
-  ASSERT_EQ(show.run(), exited(255));
-  for (uint8_t row = 1; row <= 25; ++row) {
-    EXPECT_EQ(rowText(show.pc(), row).find("^C"), std::string::npos);
+// even in the middle of a fade, and the colours found at start are back before the console
+// closes, so that the last frame a host shows is in them.
+TEST(BreakRequest, EndsTheShowAtOnceWith255WithoutCaretCInTheCapturedColours) {
+  struct Case {
+    uint64_t when;
+    uint64_t endsBefore;  // a fade ends within a step or two; a caption's hold is one pause
+  };
+  const Case cases[] = {
+      {DuringFirstFadeOut, DuringFirstFadeOut + 2 * FadeOutStepMicros},
+      {DuringFirstCaption, DuringFirstCaption + CaptionMicros},
+      {DuringTitleFadeIn, DuringTitleFadeIn + 2 * FadeOutStepMicros},
+  };
+  for (const auto& [when, endsBefore] : cases) {
+    SCOPED_TRACE(when);
+    ShowRun show(testing_support::crlfLines(3));
+    show.pc().adapter().dac()[100] = {63, 40, 1};  // a colour no fade step or mode set gives
+    const platform::DacRegisters captured = show.pc().adapter().dac();
+    bool capturedColoursAtClose = false;
+    show.host().observeConsoleClosed(
+        [&](platform::EmulatedPc& pc) { capturedColoursAtClose = pc.adapter().dac() == captured; });
+    show.host().atTime(when, Input::breakRequest());
+    ASSERT_EQ(show.run(), exited(255));
+    for (uint8_t row = 1; row <= 25; ++row) {
+      EXPECT_EQ(rowText(show.pc(), row).find("^C"), std::string::npos);
+    }
+    EXPECT_LT(show.pc().clock().nowMicros(), endsBefore);
+    EXPECT_TRUE(capturedColoursAtClose);
+    EXPECT_EQ(quorbel::paletteState.workPalette, quorbel::paletteState.savedPalette);
+    expectRestoredMachine(show.pc());
   }
-  EXPECT_LT(show.pc().clock().nowMicros(), DuringFirstFadeOut + 2 * FadeOutStepMicros) << "within a fade step or two";
-  expectRestoredMachine(show.pc(), PaletteAtEnd::AsLeftByTheFade);
 }
 
 TEST(MissingDataFile, ReportsError2OnTheClearedScreenAfterTheCursorIsRestored) {

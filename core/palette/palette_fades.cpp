@@ -31,6 +31,12 @@ void writeEntry(size_t index) {
   platform::portOut(platform::DacDataPort, color.blue);
 }
 
+void writeWorkPalette() {
+  for (size_t i = 0; i < 256; ++i) {
+    writeEntry(i);
+  }
+}
+
 void fadeIn(uint16_t pauseMs) {
   for (uint8_t step = 0; step < FadeInSteps; ++step) {
     for (size_t i = 0; i < 256; ++i) {
@@ -56,6 +62,20 @@ void capturePalette() {
     color.blue = platform::portIn(platform::DacDataPort);
   }
   paletteState.workPalette = paletteState.savedPalette;
+  if (!paletteState.captured) {
+    paletteState.captured = true;
+    paletteState.previousExitHandler = exitChainHead();
+    setExitChainHead(&paletteExitHandler);
+  }
+}
+
+void paletteExitHandler() {
+  setExitChainHead(paletteState.previousExitHandler);
+  if (paletteState.workPalette == paletteState.savedPalette) {
+    return;  // the normal end: the last fade-in already brought it back
+  }
+  paletteState.workPalette = paletteState.savedPalette;
+  writeWorkPalette();
 }
 
 void fadeOut() {

@@ -1,8 +1,12 @@
 // Palette capture and the fades: every change of screen happens behind a dimmed DAC.
+// From the capture on, the module is in the exit-handler chain: whenever the program ends,
+// even in the middle of a fade, the screen is left in the colours it was found in.
 #pragma once
 
 #include <array>
 #include <cstdint>
+
+#include "core/termination/termination.h"
 
 namespace quorbel {
 
@@ -18,6 +22,8 @@ using DacPalette = std::array<DacColor, 256>;
 struct PaletteState {
   DacPalette savedPalette;  // the registers as found at start
   DacPalette workPalette;   // what the fades step; the adapter holds exactly this
+  bool captured;
+  ExitHandler previousExitHandler;
 };
 extern PaletteState paletteState;
 
@@ -26,7 +32,11 @@ inline constexpr uint8_t FadeInSteps = 50;
 inline constexpr uint16_t FadeOutStepMs = 40;
 inline constexpr uint16_t SlowFadeInStepMs = 90;
 
+// Reads the 256 registers and, the first time, joins the exit-handler chain.
 void capturePalette();
+// Puts its predecessor back at the head of the chain, then writes the captured palette
+// back unless the adapter already shows it.
+void paletteExitHandler();
 void fadeOut();
 void fadeInFast();
 void fadeInSlow();
