@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <climits>
 #include <string>
+#include <vector>
 
 #include "platform/emulated/dos_errors.h"
 #include "tests/support/show_fixture.h"
@@ -34,6 +37,15 @@ TEST(DosErrors, MapHostErrnoToDosNumbersAndDeviceErrors) {
 class DosFiles : public ::testing::Test {
  protected:
   void SetUp() override { dos.setCurrentDirectory(directory.path().string()); }
+  // Opens `name` and returns what the file found holds.
+  std::string contentOf(const char* name) {
+    EXPECT_EQ(dos.open(name, handle), 0) << name;
+    std::array<uint8_t, 32> buffer{};
+    uint16_t got = 0;
+    EXPECT_EQ(dos.read(handle, buffer.data(), buffer.size(), got), 0);
+    EXPECT_EQ(dos.close(handle), 0);
+    return {reinterpret_cast<const char*>(buffer.data()), got};
+  }
   testing_support::TemporaryDirectory directory;
   platform::DosServices dos;
   platform::FileHandle handle = 0;
@@ -42,17 +54,25 @@ class DosFiles : public ::testing::Test {
 TEST_F(DosFiles, OpensByExactNameFirstThenByAnyCase) {
   directory.writeFile("quorbel.DAT", "lower");
   directory.writeFile("Quorbel.dat", "exact");
-  ASSERT_EQ(dos.open("Quorbel.dat", handle), 0);
-  uint8_t buffer[16];
-  uint16_t got = 0;
-  ASSERT_EQ(dos.read(handle, buffer, sizeof buffer, got), 0);
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), got), "exact");
-  EXPECT_EQ(dos.close(handle), 0);
-
-  ASSERT_EQ(dos.open("QUORBEL.dat", handle), 0) << "no exact match: any case will do";
-  EXPECT_EQ(dos.close(handle), 0);
+  EXPECT_EQ(contentOf("Quorbel.dat"), "exact");
+  EXPECT_EQ(contentOf("QUORBEL.dat"), "exact") << "no exact match: the first spelling in byte order";
   EXPECT_EQ(dos.open("missing.dat", handle), 2);
   EXPECT_EQ(dos.openFileCount(), 0u);
+}
+
+// Whatever order the directory lists the spellings in, the same one is taken.
+TEST_F(DosFiles, ChoosesAmongSpellingsTheFirstInByteOrder) {
+  std::vector<std::string> spellings{"quorbel.dat", "quorbel.DAT", "qUORBEL.DAT", "QuORBEL.dat", "QUORBEL.DAT",
+                                     "QUORBEL.dat", "QUOrbel.dat", "QUORBEl.dAT", "QUORBEL.DAt", "quorbeL.DAT"};
+  for (int order = 0; order < 2; ++order) {
+    const testing_support::TemporaryDirectory other;
+    for (const std::string& spelling : spellings) {
+      other.writeFile(spelling, spelling);
+    }
+    dos.setCurrentDirectory(other.path().string());
+    EXPECT_EQ(contentOf("Quorbel.dat"), "QUORBEL.DAT") << "order " << order;
+    std::reverse(spellings.begin(), spellings.end());
+  }
 }
 
 TEST_F(DosFiles, ADeviceErrorFailsWithWhatTheHookAnswers) {

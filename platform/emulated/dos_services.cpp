@@ -98,24 +98,27 @@ int DosServices::openOnHost(const char* name, std::array<char, PATH_MAX>& path) 
   if (fd >= 0 || errno != ENOENT || redirected(name) || std::strchr(name, '/') != nullptr) {
     return fd;
   }
-  // DOS names know no case: take the first entry that matches in any case.
+  // DOS names know no case. Of several spellings, the first in byte order is taken
+  // whatever order the directory lists them in: upper case sorts first, as DOS spells names.
   DIR* dir = ::opendir(directory_.data());
   if (dir == nullptr) {
     errno = ENOENT;
     return -1;
   }
-  int found = -1;
+  std::array<char, NAME_MAX + 1> chosen{};
   while (const dirent* entry = ::readdir(dir)) {
-    if (::strcasecmp(entry->d_name, name) == 0) {
-      std::snprintf(path.data(), path.size(), "%s/%s", directory_.data(), entry->d_name);
-      found = ::open(path.data(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-      break;
+    if (::strcasecmp(entry->d_name, name) == 0 &&
+        (chosen[0] == '\0' || std::strcmp(entry->d_name, chosen.data()) < 0)) {
+      std::snprintf(chosen.data(), chosen.size(), "%s", entry->d_name);
     }
   }
-  const int savedErrno = found >= 0 ? 0 : errno;
   ::closedir(dir);
-  errno = found >= 0 ? 0 : (savedErrno != 0 ? savedErrno : ENOENT);
-  return found;
+  if (chosen[0] == '\0') {
+    errno = ENOENT;
+    return -1;
+  }
+  std::snprintf(path.data(), path.size(), "%s/%s", directory_.data(), chosen.data());
+  return ::open(path.data(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
 }
 
 uint16_t DosServices::open(const char* name, FileHandle& handle) {

@@ -54,6 +54,8 @@ class DosServices {
     faultArmed_ = true;
   }
 
+  // The exact name first; when it is absent, any spelling of it in another case, and of
+  // several the first in byte order (docs/behaviour.md tells why).
   uint16_t open(const char* name, FileHandle& handle);
   uint16_t read(FileHandle handle, uint8_t* buffer, uint16_t size, uint16_t& bytesRead);
   uint16_t close(FileHandle handle);
