@@ -27,7 +27,7 @@ TEST(DosErrors, MapHostErrnoToDosNumbersAndDeviceErrors) {
       {ENOENT, {Kind::Dos, 2}},    {ENOTDIR, {Kind::Dos, 3}},      {EMFILE, {Kind::Dos, 4}},
       {ENFILE, {Kind::Dos, 4}},    {EACCES, {Kind::Dos, 5}},       {EPERM, {Kind::Dos, 5}},
       {EISDIR, {Kind::Dos, 5}},    {EIO, {Kind::Device, 11}},      {ENXIO, {Kind::Device, 2}},
-      {ENODEV, {Kind::Device, 2}}, {ENOMEDIUM, {Kind::Device, 2}},
+      {ENODEV, {Kind::Device, 2}}, {ENOMEDIUM, {Kind::Device, 2}}, {EPROTO, {Kind::Device, 12}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(platform::translateErrno(c.errnoValue), c.error) << c.errnoValue;

@@ -75,7 +75,8 @@ TEST(WholeShow, ShowsEveryScreenInOrderAndLeavesTheInformationPicture) {
   EXPECT_EQ(viewer.character(0, 22), 'L');
   for (const platform::Frame* frame : {&title, &viewer, &logo, &info}) {
     EXPECT_TRUE(hasDefaultPalette(*frame)) << "every wait comes after a full fade-in";
-    EXPECT_FALSE(frame->cursorVisible());
+    EXPECT_EQ(frame->cursorStart, 0x20) << "hidden";
+    EXPECT_EQ(frame->cursorEnd, 0x20);
   }
   EXPECT_EQ(info.cursorColumn, 0);
   EXPECT_EQ(info.cursorRow, 1);
@@ -88,7 +89,6 @@ TEST(WholeShow, ShowsEveryScreenInOrderAndLeavesTheInformationPicture) {
   EXPECT_EQ(last.cursorStart, 0x06);
   EXPECT_EQ(last.cursorEnd, 0x07);
   EXPECT_EQ(show.pc().clock().nowMicros(), ShowMicros);
-  EXPECT_GE(ShowMicros, 19'600'000u);
 }
 
 // Records the palette ports: the capture, then every fade step.
@@ -131,6 +131,26 @@ TEST(WholeShow, PortTrafficIsOneCaptureThenFullAscendingFadeSteps) {
   EXPECT_EQ(whiteRedAt(0), 62);
   EXPECT_EQ(whiteRedAt(39), 23);
   EXPECT_EQ(whiteRedAt(40), 24) << "the fast fade-in follows";
+  // Six fade-outs of 1.6 s, two captions of 0.5 s and two slow fade-ins of 4.5 s.
+  EXPECT_EQ(show.pc().clock().nowMicros() - recorder.accesses.size() * platform::MachineClock::PortAccessMicros,
+            19'600'000u)
+      << "the show's pauses, apart from its port accesses";
+}
+
+// The console keeps the attribute it found under the cursor at start: a clear after a
+// picture does not take the picture's colours.
+TEST(WholeShow, ClearsAfterAPictureInTheAttributeFoundAtStart) {
+  ShowRun show(testing_support::crlfLines(3));
+  show.pc().adapter().putCell(0, 0, ' ', 0x9E);
+  std::string viewerAttributes;
+  show.host().observeWaits([&](platform::EmulatedPc& pc, size_t wait) {
+    for (uint8_t row = 1; wait == 1 && row <= 25; ++row) {
+      viewerAttributes += testing_support::rowAttributes(pc, row);
+    }
+  });
+  show.answerEveryWait();
+  ASSERT_EQ(show.run(), exited(0));
+  EXPECT_EQ(viewerAttributes, std::string(2000, '\x1E'));
 }
 
 TEST(WholeShow, KeysTypedAheadAnswerTheWaitsWithoutShorteningAnyPause) {

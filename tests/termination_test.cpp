@@ -205,7 +205,8 @@ TEST_F(ExitChain, StopsAtAHandlerThatDoesNotPutItsPredecessorBack) {
   loggerPutsPredecessorBack = false;
   exitCodeToUse = 0;
   EXPECT_EQ(show.run(&entryWithSecondExitHandler), exited(0));
-  EXPECT_EQ(show.pc().adapter().cursorStart(), quorbel::HiddenCursorValue);
+  EXPECT_EQ(show.pc().adapter().cursorStart(), 0x20) << "still hidden";
+  EXPECT_EQ(show.pc().adapter().cursorEnd(), 0x20);
 }
 
 TEST_F(ExitChain, FailureReportShowsTheLowByteOfTheNumberAndTheLocationInHex) {

@@ -131,6 +131,27 @@ TEST_F(Console, ReadsKeysInOrderWithExtendedKeysAsZeroThenScanCode) {
   EXPECT_THROW(console().readKey(), platform::InputExhausted) << "no host, nothing typed: it would wait forever";
 }
 
+// Keys typed while the show is busy wait, up to 256 of them; a key beyond that is lost
+// whole, even an extended one, and the ones kept come in order.
+TEST_F(Console, AFullTypeAheadDropsTheNewestKeyAndKeepsTheRestInOrder) {
+  platform::Keyboard& keyboard = pc.keyboard();
+  for (int i = 0; i < 255; ++i) {
+    ASSERT_TRUE(keyboard.press(KeyStroke::character(static_cast<uint8_t>('a' + i % 26))));
+  }
+  ASSERT_TRUE(keyboard.press(KeyStroke::extended(platform::scan::Up)));
+  EXPECT_FALSE(keyboard.press(KeyStroke::extended(platform::scan::Down)));
+  EXPECT_FALSE(keyboard.press(KeyStroke::character('z')));
+  EXPECT_EQ(console().readKey(), 'a');
+  EXPECT_TRUE(keyboard.press(KeyStroke::character('!'))) << "a key read makes room";
+  for (int i = 1; i < 255; ++i) {
+    ASSERT_EQ(console().readKey(), 'a' + i % 26) << i;
+  }
+  EXPECT_EQ(console().readKey(), 0);
+  EXPECT_EQ(console().readKey(), platform::scan::Up);
+  EXPECT_EQ(console().readKey(), '!');
+  EXPECT_FALSE(keyboard.hasKey());
+}
+
 TEST_F(Console, ActsOnABreakAfterTheNextTextOrKeyReadButNotDuringAPause) {
   write("ab");
   pc.keyboard().press(KeyStroke::character('k'));

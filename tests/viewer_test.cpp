@@ -137,6 +137,8 @@ TEST(ViewerFailure, EachFileOperationFailsWithItsNumberAndItsOwnLocation) {
        "Runtime error 152 at 0001:00B2.\r\n"},
       {"close: read fault", false, platform::InjectedFault{FileOperation::Close, EIO},
        "Runtime error 161 at 0001:00E6.\r\n"},
+      {"read: a failure DOS has no number for", false, platform::InjectedFault{FileOperation::Read, EPROTO},
+       "Runtime error 162 at 0001:0089.\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
