@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/emulated/frame.h"
-#include "tests/support/utf8.h"
+#include "unicode/utf8.h"
 
 namespace testing_terminal {
 
@@ -44,7 +44,7 @@ class ScreenModel {
         faults_.push_back("control byte " + std::to_string(byte));
         ++i;
       } else {
-        const size_t length = testing_support::utf8SequenceLength(byte);
+        const size_t length = utf8::sequenceLength(byte);
         put(std::string(bytes.substr(i, length)));
         i += length;
       }

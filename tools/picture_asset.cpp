@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "tools/picture_glyphs.h"
+#include "unicode/utf8.h"
 
 namespace tools {
 
@@ -192,7 +193,7 @@ class Parser {
 
   // Every layer's row is 80 UTF-8 characters; the layer's parser reads them.
   void parseCellsOfRow(size_t lineNumber, std::string_view cells, const Layer& layer, CellParser parseCells) {
-    const DecodedText decoded = decodeUtf8(cells);
+    const utf8::DecodedText decoded = utf8::decode(cells);
     if (decoded.invalidAt) {
       error(lineNumber, "column " + std::to_string(decoded.codePoints.size() + 1) + ": malformed UTF-8");
       return;

@@ -6,20 +6,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
-#include <vector>
 
 namespace tools {
 
 // The code page 437 byte of a picture glyph, or nothing for any other code point.
 std::optional<uint8_t> pictureGlyphByte(char32_t codePoint);
-
-struct DecodedText {
-  std::vector<char32_t> codePoints;
-  std::optional<size_t> invalidAt;  // byte offset of the first malformed UTF-8 sequence
-};
-
-DecodedText decodeUtf8(std::string_view text);
 
 // "U+2591" and, where it can be shown, the character itself.
 std::string describeCodePoint(char32_t codePoint);

@@ -21,7 +21,6 @@ constexpr uint8_t CtrlAtScan = 3;
 bool isFinalByte(uint8_t byte) { return byte >= 0x40 && byte <= 0x7E; }
 bool isParameterByte(uint8_t byte) { return byte >= 0x30 && byte <= 0x3F; }
 bool isIntermediateByte(uint8_t byte) { return byte >= 0x20 && byte <= 0x2F; }
-bool isContinuationByte(uint8_t byte) { return (byte & 0xC0) == 0x80; }
 
 // Keys that end in a letter, after CSI or SS3 alike (rxvt's a-d are its modified arrows).
 int letterKeyScan(uint8_t finalByte) {
@@ -209,41 +208,31 @@ void KeyDecoder::ground(uint8_t byte, InputEvents& events) {
     events.add(InputEvent::character(byte));
     return;
   }
-  // UTF-8 lead bytes; anything else is dropped.
-  if (byte >= 0xC2 && byte <= 0xDF) {
-    codePoint_ = byte & 0x1Fu;
-    rawBytesLeft_ = 1;
-    minimumCodePoint_ = 0x80;
-  } else if (byte >= 0xE0 && byte <= 0xEF) {
-    codePoint_ = byte & 0x0Fu;
-    rawBytesLeft_ = 2;
-    minimumCodePoint_ = 0x800;
-  } else if (byte >= 0xF0 && byte <= 0xF4) {
-    codePoint_ = byte & 0x07u;
-    rawBytesLeft_ = 3;
-    minimumCodePoint_ = 0x10000;
-  } else {
-    return;
+  // A UTF-8 lead byte; anything else is dropped.
+  utf8_.reset();
+  if (utf8_.feed(byte) == utf8::Decoder::Status::Incomplete) {
+    state_ = State::Utf8;
   }
-  state_ = State::Utf8;
 }
 
 void KeyDecoder::utf8(uint8_t byte, InputEvents& events) {
-  if (!isContinuationByte(byte)) {
-    state_ = State::Ground;
-    ground(byte, events);
-    return;
-  }
-  codePoint_ = (codePoint_ << 6) | (byte & 0x3Fu);
-  if (--rawBytesLeft_ != 0) {
-    return;
-  }
-  state_ = State::Ground;
-  if (codePoint_ < minimumCodePoint_) {
-    return;
-  }
-  if (const auto code = cp437UpperByteFor(static_cast<char32_t>(codePoint_))) {
-    events.add(InputEvent::character(*code));
+  switch (utf8_.feed(byte)) {
+    case utf8::Decoder::Status::Incomplete:
+      return;
+    case utf8::Decoder::Status::Complete:
+      state_ = State::Ground;
+      if (const auto code = cp437UpperByteFor(utf8_.codePoint())) {
+        events.add(InputEvent::character(*code));
+      }
+      return;
+    case utf8::Decoder::Status::Malformed:
+      state_ = State::Ground;
+      return;
+    case utf8::Decoder::Status::Interrupted:
+      // The byte is a key of its own (or begins one); a broken character is dropped.
+      state_ = State::Ground;
+      ground(byte, events);
+      return;
   }
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "platform/emulated/keyboard.h"
+#include "unicode/utf8.h"
 
 namespace terminal {
 
@@ -82,8 +83,7 @@ class KeyDecoder {
   bool sequenceMalformed_ = false;
   bool lastWasCarriageReturn_ = false;
   uint8_t rawBytesLeft_ = 0;
-  uint32_t codePoint_ = 0;
-  uint32_t minimumCodePoint_ = 0;
+  utf8::Decoder utf8_;
 };
 
 }  // namespace terminal

@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "tests/support/utf8.h"
+#include "unicode/utf8.h"
 
 namespace e2e {
 
@@ -85,7 +85,7 @@ CommandResult runCommand(const std::vector<std::string>& argv) {
 std::vector<std::string> splitCharacters(const std::string& row) {
   std::vector<std::string> characters;
   for (size_t i = 0; i < row.size();) {
-    const size_t length = testing_support::utf8SequenceLength(static_cast<uint8_t>(row[i]));
+    const size_t length = utf8::sequenceLength(static_cast<uint8_t>(row[i]));
     characters.push_back(row.substr(i, length));
     i += length;
   }
