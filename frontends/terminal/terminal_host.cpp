@@ -180,7 +180,14 @@ void TerminalHost::deliver(platform::EmulatedPc& pc, const InputEvents& events) 
         pc.keyboard().press(event.key);
         break;
       case InputEvent::Kind::Break:
-        pc.keyboard().markBreak();
+        // The console acts on a break only at its next output or key read, which a fade
+        // may put off for seconds; a second break before then is the impatient user's,
+        // taken as the system's break request, which ends the show at once.
+        if (pc.keyboard().breakMarked()) {
+          pc.dos().requestBreak();
+        } else {
+          pc.keyboard().markBreak();
+        }
         break;
       case InputEvent::Kind::Suspend:
         suspendWanted_ = true;

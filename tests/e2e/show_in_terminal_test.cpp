@@ -267,6 +267,22 @@ TEST_F(ShowInTerminal, CtrlCAtTheTitleWaitEndsWith255AndCaretC) {
   expectTerminalGivenBack(pane);
 }
 
+TEST_F(ShowInTerminal, SecondCtrlCDuringAFadeEndsTheShowAtOnceWithoutCaretC) {
+  writeNumberedText(3);
+  TmuxPane pane(Program, options());
+  waitForCaptions(pane);
+  // The title picture stands on the screen from the start of its 4.5 s fade-in; a single
+  // Ctrl-C would wait for the fade to end and then write ^C.
+  ASSERT_TRUE(pane.waitFor([&] { return showsPicture(pane.rows(), quorbel::TitlePicture); })) << pane.dump();
+  pane.sendKeys("C-c");
+  pane.sendKeys("C-c");
+  ASSERT_EQ(pane.waitForExit(), 255) << pane.dump();
+  for (const std::string& row : pane.rows()) {
+    EXPECT_EQ(row.find("^C"), std::string::npos) << "the break request ends the show, not the console\n" << pane.dump();
+  }
+  expectTerminalGivenBack(pane);
+}
+
 TEST_F(ShowInTerminal, TerminationSignalEndsTheShowWith255) {
   writeNumberedText(3);
   TmuxPane pane(Program, options());
