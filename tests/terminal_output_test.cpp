@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "frontends/terminal/cp437.h"
+#include "frontends/cp437/cp437.h"
 #include "frontends/terminal/frame_presenter.h"
 #include "platform/emulated/emulated_pc.h"
 #include "platform/emulated/frame.h"
@@ -275,14 +275,14 @@ TEST(PresentingTooSmall, AsksForALargerTerminalAndDrawsTheScreenOnceItFits) {
 
 TEST(Cp437, EveryByteHasAPrintableGlyph) {
   for (int byte = 0; byte < 256; ++byte) {
-    const std::string_view glyph = terminal::cp437Glyph(static_cast<uint8_t>(byte));
+    const std::string_view glyph = cp437::glyph(static_cast<uint8_t>(byte));
     ASSERT_FALSE(glyph.empty()) << byte;
     const auto first = static_cast<unsigned char>(glyph[0]);
     EXPECT_TRUE(first >= 0x20 && first != 0x7F) << byte;
   }
-  EXPECT_EQ(terminal::cp437Glyph(0x41), "A");
-  EXPECT_EQ(terminal::cp437Glyph(0x7F), "\u2302");
-  EXPECT_EQ(terminal::cp437Glyph(0xB0), "\u2591");
+  EXPECT_EQ(cp437::glyph(0x41), "A");
+  EXPECT_EQ(cp437::glyph(0x7F), "\u2302");
+  EXPECT_EQ(cp437::glyph(0xB0), "\u2591");
 }
 
 }  // namespace

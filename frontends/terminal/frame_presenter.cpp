@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "frontends/terminal/cp437.h"
+#include "frontends/cp437/cp437.h"
 #include "frontends/terminal/escape_sequences.h"
 
 namespace terminal {
@@ -152,7 +152,7 @@ void FramePresenter::present(const platform::Frame& frame, std::string& out) {
       }
       moveTo(column, line, out);
       setColours(cell, out);
-      out += cp437Glyph(cell.glyph);
+      out += cp437::glyph(cell.glyph);
       shown = cell;
       // After the last column a terminal waits to wrap: where its cursor stands is unclear.
       cursorColumn_ = column + 1 < ScreenColumns ? column + 1 : Unknown;

@@ -1,6 +1,6 @@
 #include "frontends/terminal/key_decoder.h"
 
-#include "frontends/terminal/cp437.h"
+#include "frontends/cp437/cp437.h"
 #include "platform/text_mode.h"
 
 namespace terminal {
@@ -221,7 +221,7 @@ void KeyDecoder::utf8(uint8_t byte, InputEvents& events) {
       return;
     case utf8::Decoder::Status::Complete:
       state_ = State::Ground;
-      if (const auto code = cp437UpperByteFor(utf8_.codePoint())) {
+      if (const auto code = cp437::upperByteFor(utf8_.codePoint())) {
         events.add(InputEvent::character(*code));
       }
       return;

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "core/screens/pictures.h"
-#include "frontends/terminal/cp437.h"
+#include "frontends/cp437/cp437.h"
 #include "tmux_pane.h"
 
 namespace {
@@ -54,7 +54,7 @@ bool showsPicture(const std::vector<std::string>& rows, const quorbel::ScreenIma
     }
     for (int column = 0; column < 80; ++column) {
       const quorbel::TextCell& cell = picture[static_cast<size_t>(row) * 80 + static_cast<size_t>(column)];
-      const std::string glyph(terminal::cp437Glyph(cell.character));
+      const std::string glyph(cp437::glyph(cell.character));
       const std::string& seen = shown[static_cast<size_t>(column)];
       if (seen != glyph && !((cell.attribute & 0x80) != 0 && seen == " ")) {
         return false;

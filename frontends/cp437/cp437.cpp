@@ -1,11 +1,11 @@
-#include "frontends/terminal/cp437.h"
+#include "frontends/cp437/cp437.h"
 
 #include <array>
 #include <cstddef>
 
 #include "unicode/utf8.h"
 
-namespace terminal {
+namespace cp437 {
 
 namespace {
 
@@ -39,9 +39,9 @@ static_assert(noGlyphIsAControlCode(), "every cell must go out as a printable gl
 
 }  // namespace
 
-std::string_view cp437Glyph(uint8_t character) { return Glyphs[character].view(); }
+std::string_view glyph(uint8_t character) { return Glyphs[character].view(); }
 
-std::optional<uint8_t> cp437UpperByteFor(char32_t codePoint) {
+std::optional<uint8_t> upperByteFor(char32_t codePoint) {
   for (size_t byte = 0x80; byte < 0xFF; ++byte) {
     if (CodePoints[byte] == codePoint) {
       return static_cast<uint8_t>(byte);
@@ -50,4 +50,4 @@ std::optional<uint8_t> cp437UpperByteFor(char32_t codePoint) {
   return std::nullopt;
 }
 
-}  // namespace terminal
+}  // namespace cp437

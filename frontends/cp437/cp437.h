@@ -1,0 +1,20 @@
+// Code page 437 as a VGA shows it, in UTF-8: every screen cell a terminal shows goes out
+// through this table, so no byte of a text file reaches it as a control code; and typed
+// characters, from a terminal or a web page, come back to their byte through it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace cp437 {
+
+// The UTF-8 bytes of the glyph that byte `character` shows on a VGA (01h-1Fh and 7Fh as
+// their graphic forms, 00h and FFh as blanks).
+std::string_view glyph(uint8_t character);
+
+// The byte whose glyph is `codePoint`, for the bytes 80h-FFh only: typed characters never
+// turn into control codes this way.
+std::optional<uint8_t> upperByteFor(char32_t codePoint);
+
+}  // namespace cp437
