@@ -2,11 +2,18 @@
 #include "platform/emulated/dos_services.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <climits>
+#include <cstring>
+#include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -131,6 +138,99 @@ TEST_F(DosFiles, RemembersTheLastFailureWithItsHostPath) {
   EXPECT_EQ(dos.lastFailure()->errorNumber, 161);
   EXPECT_EQ(std::string(dos.lastFailure()->path.data()), directory.path().string() + "/f");
   EXPECT_EQ(dos.close(handle), 0);
+}
+
+// Each of these could block the open or a read forever, or never end, if it were read.
+TEST_F(DosFiles, RefusesEverythingButARegularFileWithAccessDeniedAtOnce) {
+  const std::filesystem::path dir = directory.path();
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", dir / "zero");
+  std::filesystem::create_symlink("/dev/null", dir / "null");
+  std::filesystem::create_directory(dir / "directory");
+  const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socketPath = (dir / "socket").string();
+  ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+  std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+
+  for (const char* name : {"fifo", "zero", "null", "directory", "socket"}) {
+    EXPECT_EQ(dos.open(name, handle), 5) << name;
+    EXPECT_EQ(handle, 0) << name;
+  }
+  EXPECT_EQ(dos.openFileCount(), 0u) << "nothing refused is left open";
+  ::close(listener);
+}
+
+class DosReads : public DosFiles {
+ protected:
+  // Reads the whole file in DOS-sized blocks, checking that only the last one is short.
+  std::string readAll(uint16_t blockBytes) {
+    EXPECT_EQ(dos.open("f", handle), 0);
+    std::string content;
+    std::vector<uint8_t> block(blockBytes);
+    for (;;) {
+      uint16_t got = 0;
+      EXPECT_EQ(dos.read(handle, block.data(), blockBytes, got), 0);
+      content.append(reinterpret_cast<const char*>(block.data()), got);
+      if (got < blockBytes) {
+        break;
+      }
+    }
+    uint16_t afterEnd = 1;
+    EXPECT_EQ(dos.read(handle, block.data(), blockBytes, afterEnd), 0);
+    EXPECT_EQ(afterEnd, 0) << "the end stays the end";
+    EXPECT_EQ(dos.close(handle), 0);
+    return content;
+  }
+};
+
+TEST_F(DosReads, DeliverTheFileExactlyHoweverTheHostCutsItsReads) {
+  std::string file(size_t{3} * platform::DosServices::ReadAheadBytes + 1000, '\0');
+  std::mt19937 random(8);
+  for (char& byte : file) {
+    byte = static_cast<char>(random());
+  }
+  directory.writeFile("f", file);
+  const std::vector<std::vector<uint32_t>> cuts = {{}, {1}, {127, 129}, {3, 65536, 5000, 0}, {200000}};
+  for (const std::vector<uint32_t>& pieces : cuts) {
+    SCOPED_TRACE(::testing::PrintToString(pieces));
+    dos.cutHostReads(pieces);
+    for (const uint16_t blockBytes : {uint16_t{128}, uint16_t{1}, uint16_t{65535}}) {
+      EXPECT_EQ(readAll(blockBytes) == file, true) << "blocks of " << blockBytes;
+    }
+  }
+}
+
+TEST_F(DosReads, ServeSmallBlocksFromFewHostReads) {
+  const std::string file(size_t{1024} * 1024, 'x');
+  directory.writeFile("f", file);
+  ASSERT_EQ(readAll(128).size(), file.size());
+  EXPECT_EQ(dos.readCalls(), file.size() / 128 + 2);
+  EXPECT_LE(dos.hostReads(), file.size() / platform::DosServices::ReadAheadBytes + 2);
+}
+
+TEST_F(DosReads, KeepEachOpenFilesReadAheadApart) {
+  directory.writeFile("a", std::string(100000, 'a'));
+  directory.writeFile("b", std::string(100000, 'b'));
+  platform::FileHandle a = 0;
+  platform::FileHandle b = 0;
+  ASSERT_EQ(dos.open("a", a), 0);
+  ASSERT_EQ(dos.open("b", b), 0);
+  std::string interleaved;
+  uint8_t block[128];
+  uint16_t got = 0;
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(dos.read(a, block, sizeof block, got), 0);
+    interleaved.push_back(static_cast<char>(block[got - 1]));
+    ASSERT_EQ(dos.read(b, block, sizeof block, got), 0);
+    interleaved.push_back(static_cast<char>(block[got - 1]));
+  }
+  EXPECT_EQ(interleaved, "ababab");
+  EXPECT_EQ(dos.close(a), 0);
+  EXPECT_EQ(dos.close(b), 0);
 }
 
 }  // namespace

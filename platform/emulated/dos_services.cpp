@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -16,9 +17,14 @@ namespace platform {
 
 namespace {
 constexpr FileHandle FirstHandle = 5;  // 0..4 are the standard devices
-}
 
-DosServices::DosServices() {
+// O_NONBLOCK: opening a FIFO without a writer, or some devices, would otherwise wait
+// forever. Whatever turns out not to be a regular file is refused before any read.
+int openWithoutWaiting(const char* path) { return ::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK); }
+}  // namespace
+
+DosServices::DosServices()
+    : readAheadBuffers_(std::make_unique_for_overwrite<uint8_t[]>(size_t{MaxOpenFiles} * ReadAheadBytes)) {
   fds_.fill(-1);
   setCurrentDirectory(".");
 }
@@ -32,6 +38,7 @@ void DosServices::closeAllFiles() {
       fd = -1;
     }
   }
+  readAhead_.fill({});
 }
 
 void DosServices::setCurrentDirectory(const std::string& directory) {
@@ -94,7 +101,7 @@ bool DosServices::hostPathOf(const char* name, std::array<char, PATH_MAX>& path)
 }
 
 int DosServices::openOnHost(const char* name, std::array<char, PATH_MAX>& path) const {
-  const int fd = ::open(path.data(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  const int fd = openWithoutWaiting(path.data());
   if (fd >= 0 || errno != ENOENT || redirected(name) || std::strchr(name, '/') != nullptr) {
     return fd;
   }
@@ -118,7 +125,7 @@ int DosServices::openOnHost(const char* name, std::array<char, PATH_MAX>& path) 
     return -1;
   }
   std::snprintf(path.data(), path.size(), "%s/%s", directory_.data(), chosen.data());
-  return ::open(path.data(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  return openWithoutWaiting(path.data());
 }
 
 uint16_t DosServices::open(const char* name, FileHandle& handle) {
@@ -139,15 +146,27 @@ uint16_t DosServices::open(const char* name, FileHandle& handle) {
   }
   errno = 0;
   const int fd = openOnHost(name, path);
+  if (fd < 0 && (errno == ENXIO || errno == ENODEV || errno == ENOMEDIUM)) {
+    // Only a socket or a device without its hardware refuses an open so: not a regular file.
+    return fail(FileOperation::Open, EACCES, path.data());
+  }
   if (fd < 0) {
     return fail(FileOperation::Open, errno != 0 ? errno : ENOENT, path.data());
   }
   struct stat status {};
-  if (::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
+  if (::fstat(fd, &status) != 0) {
+    const int error = errno;
     ::close(fd);
-    return fail(FileOperation::Open, EISDIR, path.data());
+    return fail(FileOperation::Open, error, path.data());
   }
+  if (!S_ISREG(status.st_mode)) {
+    ::close(fd);
+    return fail(FileOperation::Open, S_ISDIR(status.st_mode) ? EISDIR : EACCES, path.data());
+  }
+  // A regular file never waits anyway; reads go on as after an ordinary open.
+  (void)::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   fds_[slot] = fd;
+  readAhead_[slot] = {};
   paths_[slot] = path;
   handle = static_cast<FileHandle>(FirstHandle + slot);
   return 0;
@@ -164,25 +183,52 @@ const char* DosServices::pathOf(FileHandle handle) const {
   return descriptorOf(handle) >= 0 ? paths_[static_cast<size_t>(handle - FirstHandle)].data() : "";
 }
 
+ssize_t DosServices::fillReadAhead(size_t slot) {
+  size_t wanted = ReadAheadBytes;
+  if (!hostReadPieces_.empty()) {
+    wanted = std::clamp<size_t>(hostReadPieces_[nextHostReadPiece_], 1, ReadAheadBytes);
+    nextHostReadPiece_ = (nextHostReadPiece_ + 1) % hostReadPieces_.size();
+  }
+  ssize_t got = 0;
+  do {
+    ++hostReads_;
+    got = ::read(fds_[slot], readAheadBytesOf(slot), wanted);
+  } while (got < 0 && errno == EINTR);
+  readAhead_[slot] = {0, got > 0 ? static_cast<uint32_t>(got) : 0};
+  return got;
+}
+
 uint16_t DosServices::read(FileHandle handle, uint8_t* buffer, uint16_t size, uint16_t& bytesRead) {
   bytesRead = 0;
-  const int fd = descriptorOf(handle);
-  if (fd < 0) {
+  if (descriptorOf(handle) < 0) {
     return fail(FileOperation::Read, EBADF, "");
   }
   ++readCalls_;
   if (faultFires(FileOperation::Read)) {
     return fail(FileOperation::Read, fault_.errnoValue, pathOf(handle));
   }
-  ssize_t got = 0;
-  do {
-    got = ::read(fd, buffer, size);
-  } while (got < 0 && errno == EINTR);
-  if (got < 0) {
-    return fail(FileOperation::Read, errno, pathOf(handle));
+  // As DOS does, a read comes back short only at the end of the file, however the host
+  // cut its own reads.
+  const auto slot = static_cast<size_t>(handle - FirstHandle);
+  ReadAhead& ahead = readAhead_[slot];
+  uint16_t delivered = 0;
+  while (delivered < size) {
+    if (ahead.start == ahead.end) {
+      const ssize_t got = fillReadAhead(slot);
+      if (got < 0) {
+        return fail(FileOperation::Read, errno, pathOf(handle));
+      }
+      if (got == 0) {
+        break;
+      }
+    }
+    const uint32_t count = std::min<uint32_t>(size - delivered, ahead.end - ahead.start);
+    std::memcpy(buffer + delivered, readAheadBytesOf(slot) + ahead.start, count);
+    ahead.start += count;
+    delivered = static_cast<uint16_t>(delivered + count);
   }
-  bytesRead = static_cast<uint16_t>(got);
-  bytesReadTotal_ += static_cast<uint64_t>(got);
+  bytesRead = delivered;
+  bytesReadTotal_ += delivered;
   return 0;
 }
 
@@ -193,6 +239,7 @@ uint16_t DosServices::close(FileHandle handle) {
   }
   const auto slot = static_cast<size_t>(handle - FirstHandle);
   fds_[slot] = -1;
+  readAhead_[slot] = {};
   // Linux releases the descriptor even when close reports EINTR: never retry it.
   const int result = ::close(fd);
   const int closeErrno = errno;

@@ -1,12 +1,21 @@
 // DOS-like file and process services over the host's file system: open an existing file
 // for reading, read it, close it; the critical-error and break-request hooks; standard
-// output and the end of the process. Works without allocating.
+// output and the end of the process. Allocates only when built, never while a program runs.
+//
+// Only regular files open: a FIFO, a device or a socket could block the open or a read
+// forever, or feed an endless stream, so it is refused with access denied, as a directory
+// is. Reads are served from a read-ahead buffer per file, so that a program reading in
+// small DOS-sized blocks costs one host read per 64 KiB rather than one per block.
 #pragma once
+
+#include <sys/types.h>
 
 #include <array>
 #include <climits>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/pc.h"
 
@@ -37,6 +46,7 @@ struct ProcessEnded {
 class DosServices {
  public:
   static constexpr size_t MaxOpenFiles = 8;
+  static constexpr uint32_t ReadAheadBytes = 64 * 1024;
 
   DosServices();
   ~DosServices();
@@ -53,6 +63,12 @@ class DosServices {
     fault_ = fault;
     faultArmed_ = true;
   }
+  // Each host read asks for at most the next of these byte counts, in turn (0 counts as
+  // 1), as a pipe or a network file system may cut reads short. Empty: no limit.
+  void cutHostReads(std::vector<uint32_t> pieces) {
+    hostReadPieces_ = std::move(pieces);
+    nextHostReadPiece_ = 0;
+  }
 
   // The exact name first; when it is absent, any spelling of it in another case, and of
   // several the first in byte order (docs/behaviour.md tells why).
@@ -66,6 +82,8 @@ class DosServices {
   const FileFailure* lastFailure() const { return failed_ ? &lastFailure_ : nullptr; }
   uint64_t bytesReadTotal() const { return bytesReadTotal_; }
   uint32_t readCalls() const { return readCalls_; }
+  // Reads of the host's files: each is a moment to look for a break while a long file loads.
+  uint64_t hostReads() const { return hostReads_; }
 
   void installHooks(DeviceErrorHook onDeviceError, BreakRequestHook onBreakRequest) {
     deviceErrorHook_ = onDeviceError;
@@ -92,12 +110,24 @@ class DosServices {
   // The host descriptor behind a handle, or -1 for a handle not open.
   int descriptorOf(FileHandle handle) const;
   const char* pathOf(FileHandle handle) const;
+  // What of an open file's read-ahead is not yet delivered: bytes `start` to `end`.
+  struct ReadAhead {
+    uint32_t start = 0;
+    uint32_t end = 0;
+  };
+  uint8_t* readAheadBytesOf(size_t slot) const { return readAheadBuffers_.get() + slot * ReadAheadBytes; }
+  // One host read into the empty read-ahead of `slot`: the byte count, 0 at the end, -1 with errno.
+  ssize_t fillReadAhead(size_t slot);
 
   std::array<char, PATH_MAX> directory_{};
   std::array<char, 16> redirectedName_{};
   std::array<char, PATH_MAX> redirectedPath_{};
   std::array<int, MaxOpenFiles> fds_{};
   std::array<std::array<char, PATH_MAX>, MaxOpenFiles> paths_{};
+  std::array<ReadAhead, MaxOpenFiles> readAhead_{};
+  std::unique_ptr<uint8_t[]> readAheadBuffers_;  // MaxOpenFiles buffers of ReadAheadBytes
+  std::vector<uint32_t> hostReadPieces_;
+  size_t nextHostReadPiece_ = 0;
   FileFailure lastFailure_{};
   bool failed_ = false;
   DeviceErrorHook deviceErrorHook_ = nullptr;
@@ -107,6 +137,7 @@ class DosServices {
   bool faultArmed_ = false;
   uint64_t bytesReadTotal_ = 0;
   uint32_t readCalls_ = 0;
+  uint64_t hostReads_ = 0;
 };
 
 }  // namespace platform
