@@ -83,6 +83,8 @@ void TerminalHost::waitForKey(platform::EmulatedPc& pc) {
   handledRefresh_ = pc.clock().refreshIndex();
 }
 
+void TerminalHost::whileBusy(platform::EmulatedPc& pc) { pollOnce(pc, 0); }
+
 void TerminalHost::onBell(platform::EmulatedPc& /*pc*/) { bellPending_ = true; }
 
 void TerminalHost::onConsoleClosed(platform::EmulatedPc& pc) {

@@ -22,6 +22,7 @@ class TerminalHost final : public platform::MachineHost {
 
   void onRefresh(platform::EmulatedPc& pc) override;
   void waitForKey(platform::EmulatedPc& pc) override;
+  void whileBusy(platform::EmulatedPc& pc) override;
   void onBell(platform::EmulatedPc& pc) override;
   void onConsoleClosed(platform::EmulatedPc& pc) override;
   bool writeStandardOutput(char character) override;

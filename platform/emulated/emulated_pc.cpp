@@ -18,6 +18,18 @@ void EmulatedPc::waitForKey() {
   dos_.deliverBreakRequest();
 }
 
+void EmulatedPc::afterServiceCall() {
+  if (dos_.hostReads() == hostReadsSeen_) {
+    return;
+  }
+  hostReadsSeen_ = dos_.hostReads();
+  if (host_ != nullptr) {
+    host_->whileBusy(*this);
+  }
+  console_.checkBreak();
+  dos_.deliverBreakRequest();
+}
+
 void EmulatedPc::ringBell() {
   ++bellCount_;
   if (host_ != nullptr) {

@@ -43,6 +43,9 @@ class EmulatedPc {
   // operating-system break request is delivered.
   void spend(uint64_t micros);
   void waitForKey();
+  // After a DOS call: when it read the host's files, the host takes in keys and signals,
+  // and a break key or break request is acted on at once, as DOS does with break checking on.
+  void afterServiceCall();
   void ringBell();
   void consoleClosed();
 
@@ -67,6 +70,7 @@ class EmulatedPc {
   std::string capturedStandardOutput_;
   bool standardOutputRedirected_ = false;
   uint32_t bellCount_ = 0;
+  uint64_t hostReadsSeen_ = 0;
 };
 
 }  // namespace platform

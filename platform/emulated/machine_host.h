@@ -13,6 +13,10 @@ class MachineHost {
   // The console wants a key and none is typed: return once a key, a break or an
   // operating-system break request has arrived.
   virtual void waitForKey(EmulatedPc& pc) = 0;
+  // The program is busy in an operating-system call that reached the host's files (a
+  // large file loading): take in keys and signals without waiting, so that a break is
+  // heard however long the call goes on.
+  virtual void whileBusy(EmulatedPc& /*pc*/) {}
   virtual void onBell(EmulatedPc& /*pc*/) {}
   // The program closed its console on its way out: show the last screen, give the
   // terminal back.

@@ -58,7 +58,10 @@ void delayMs(uint16_t milliseconds) { pc().console().delayMs(milliseconds); }
 
 uint16_t dosOpenForReading(const char* name, FileHandle& handle) { return pc().dos().open(name, handle); }
 uint16_t dosRead(FileHandle handle, uint8_t* buffer, uint16_t size, uint16_t& bytesRead) {
-  return pc().dos().read(handle, buffer, size, bytesRead);
+  EmulatedPc& machine = pc();
+  const uint16_t error = machine.dos().read(handle, buffer, size, bytesRead);
+  machine.afterServiceCall();
+  return error;
 }
 uint16_t dosClose(FileHandle handle) { return pc().dos().close(handle); }
 

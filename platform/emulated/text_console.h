@@ -38,6 +38,8 @@ class TextConsole {
   // BIOS teletype output, the path of DOS's direct console output: uses the attribute of
   // the cell under the cursor and makes no break check.
   void teletype(char character);
+  // A break key marked is acted on: "^C", a line end, then the halt routine.
+  void checkBreak();
 
  private:
   static constexpr uint8_t WindowRightEdge = TextColumns - 1;
@@ -53,7 +55,6 @@ class TextConsole {
   void emitLineEnd();
   void lineFeed(uint8_t fillAttribute);
   void scrollUp(uint8_t fillAttribute);
-  void checkBreak();
 
   EmulatedPc& pc_;
   HaltRoutine onBreak_ = nullptr;

@@ -5,6 +5,9 @@
 #include <stdexcept>
 
 #include "core/show/program.h"
+#include "core/termination/termination.h"
+#include "core/viewer/text_viewer.h"
+#include "platform/pc.h"
 
 namespace testing_support {
 
@@ -58,6 +61,14 @@ std::string rowAttributes(const platform::EmulatedPc& pc, uint8_t row) {
     attributes.push_back(static_cast<char>(pc.adapter().attribute(column, static_cast<uint8_t>(row - 1))));
   }
   return attributes;
+}
+
+void viewerOnlyEntry() {
+  quorbel::zeroModuleState();
+  quorbel::prepareTermination();
+  platform::startConsole(&quorbel::haltProgram);
+  quorbel::runTextViewer();
+  quorbel::haltProgram(0);
 }
 
 std::string crlfLines(int count, const std::string& prefix) {

@@ -54,6 +54,9 @@ std::string rowAttributes(const platform::EmulatedPc& pc, uint8_t row);
 // The bytes of the data file as written: lines joined with CR LF, each line ended.
 std::string crlfLines(int count, const std::string& prefix = "Line ");
 
+// A program that runs only the text viewer, started and ended as the show would.
+void viewerOnlyEntry();
+
 inline platform::ProgramOutcome exited(uint8_t code) { return {platform::ProgramOutcome::Ending::Exited, code}; }
 
 }  // namespace testing_support
