@@ -17,14 +17,7 @@ using headless::Input;
 using testing_support::exited;
 using testing_support::rowText;
 using testing_support::ShowRun;
-
-void viewerOnlyEntry() {
-  quorbel::zeroModuleState();
-  quorbel::prepareTermination();
-  platform::startConsole(&quorbel::haltProgram);
-  quorbel::runTextViewer();
-  quorbel::haltProgram(0);
-}
+using testing_support::viewerOnlyEntry;
 
 std::vector<std::string> loadedLines() {
   std::vector<std::string> lines;
@@ -83,6 +76,29 @@ TEST(ViewerLoader, SplitsCutsAndEndsTheTextByItsRules) {
     show.host().atWait(Input::esc());
     ASSERT_EQ(show.run(&viewerOnlyEntry), exited(0));
     EXPECT_EQ(loadedLines(), c.lines);
+  }
+}
+
+// The dropped tail of a long line is skipped word by word: its end must be found wherever
+// it stands, inside a word, on a word's edge or across a block's edge.
+TEST(ViewerLoader, FindsTheEndOfALongLineWhereverItFallsInTheBlocks) {
+  const struct {
+    const char* end;
+    std::vector<std::string> lines;
+  } ends[] = {
+      {"\r", {repeat('a', 80), "next"}},
+      {"\r\n", {repeat('a', 80), "next"}},
+      {"\n", {repeat('a', 80), "next"}},
+      {"\x1A\r", {repeat('a', 80)}},  // the CR after the 1Ah must never be reached
+  };
+  for (size_t tail = 0; tail <= 2 * 128 + 16; ++tail) {
+    for (const auto& end : ends) {
+      SCOPED_TRACE(testing::Message() << tail << " bytes dropped before " << testing::PrintToString(end.end));
+      ShowRun show(repeat('a', 80) + repeat('b', tail) + end.end + "next\r\n");
+      show.host().atWait(Input::esc());
+      ASSERT_EQ(show.run(&viewerOnlyEntry), exited(0));
+      ASSERT_EQ(loadedLines(), end.lines);
+    }
   }
 }
 

@@ -33,6 +33,39 @@ bool byteAvailable() {
 uint8_t peekByte() { return textFileState.block[textFileState.position]; }
 void takeByte() { ++textFileState.position; }
 
+// True when one of the eight bytes of `word` may be `byte`: the classic test for a zero
+// byte, applied to the word with `byte` taken out of each of its bytes.
+constexpr bool mayHoldByte(uint64_t word, uint8_t byte) {
+  constexpr uint64_t EachByteOne = 0x0101010101010101;
+  constexpr uint64_t EachByteHigh = 0x8080808080808080;
+  const uint64_t remainder = word ^ (EachByteOne * byte);
+  return ((remainder - EachByteOne) & ~remainder & EachByteHigh) != 0;
+}
+static_assert(mayHoldByte(0x41410D4141414141, CarriageReturn) && !mayHoldByte(0x4141414141414141, CarriageReturn));
+static_assert(mayHoldByte(0x000000000000001A, EndOfTextByte) && !mayHoldByte(0, EndOfTextByte));
+
+// Moves `position` to the next line end or 1Ah in the block read, or to the block's end.
+// A huge file without line ends is skipped through here, so this loop is the loader's
+// speed: eight bytes at a time while none of them can stop it. It works on locals, since
+// the block's bytes may alias anything and a loop over the state would reload it at every byte.
+void skipToLineEndInBlock() {
+  const uint8_t* const block = textFileState.block.data();
+  const uint16_t end = textFileState.blockLength;
+  uint16_t position = textFileState.position;
+  uint64_t word = 0;
+  while (end - position >= 8) {
+    __builtin_memcpy(&word, block + position, sizeof word);
+    if (mayHoldByte(word, CarriageReturn) || mayHoldByte(word, LineFeed) || mayHoldByte(word, EndOfTextByte)) {
+      break;
+    }
+    position = static_cast<uint16_t>(position + 8);
+  }
+  while (position < end && !endsLine(block[position]) && block[position] != EndOfTextByte) {
+    ++position;
+  }
+  textFileState.position = position;
+}
+
 }  // namespace
 
 void openTextFile(const char* name) {
@@ -59,6 +92,10 @@ uint8_t readLineInto(char* characters, uint8_t capacity) {
 
 void skipLineEnd() {
   while (byteAvailable()) {
+    skipToLineEndInBlock();
+    if (!byteAvailable()) {
+      return;
+    }
     const uint8_t next = peekByte();
     if (next == EndOfTextByte) {
       return;
