@@ -283,10 +283,19 @@ TEST_F(ShowInTerminal, SecondCtrlCDuringAFadeEndsTheShowAtOnceWithoutCaretC) {
   expectTerminalGivenBack(pane);
 }
 
-TEST_F(ShowInTerminal, TerminationSignalEndsTheShowWith255) {
+// Stopped half-faded, the show leaves the caption in the colour it was found in, not in the
+// fade's grey.
+TEST_F(ShowInTerminal, TerminationSignalDuringAFadeEndsWith255InTheColoursFoundAtStart) {
   writeNumberedText(3);
   TmuxPane pane(Program, options());
   ASSERT_TRUE(pane.waitForRow(CaptionRow, captionLine(FirstCaption))) << pane.dump();
+  const std::string fullGrey = "\x1b[38;2;170;170;170mQuorbel";
+  const auto captionStyle = [&] { return pane.styledRows().at(static_cast<size_t>(CaptionRow)); };
+  ASSERT_TRUE(pane.waitFor([&] {
+    const std::string row = captionStyle();
+    return row.find("Quorbel") != std::string::npos && row.find(fullGrey) == std::string::npos;
+  })) << "the fade-out after the caption begins\n"
+      << captionStyle();
   const std::optional<int> pid = pane.programPid();
   ASSERT_TRUE(pid.has_value());
   ASSERT_EQ(::kill(*pid, SIGTERM), 0);
@@ -294,6 +303,7 @@ TEST_F(ShowInTerminal, TerminationSignalEndsTheShowWith255) {
   for (const std::string& row : pane.rows()) {
     EXPECT_EQ(row.find("^C"), std::string::npos) << "a break request writes no ^C\n" << pane.dump();
   }
+  EXPECT_NE(captionStyle().find(fullGrey), std::string::npos) << captionStyle();
   expectTerminalGivenBack(pane);
 }
 

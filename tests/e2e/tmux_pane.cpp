@@ -163,6 +163,8 @@ std::vector<std::string> TmuxPane::rows() const {
   return rows;
 }
 
+std::vector<std::string> TmuxPane::styledRows() const { return tmux({"capture-pane", "-p", "-e", "-t", "show"}); }
+
 Cursor TmuxPane::cursor() const {
   std::istringstream in(tmuxOutput({"display-message", "-p", "-t", "show", "#{cursor_x} #{cursor_y} #{cursor_flag}"}));
   Cursor cursor{-1, -1, false};

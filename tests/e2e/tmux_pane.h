@@ -46,6 +46,8 @@ class TmuxPane {
 
   // The pane's rows as text, each padded to the pane's width with spaces (UTF-8).
   std::vector<std::string> rows() const;
+  // The same rows with their colours and styles as SGR sequences, as tmux keeps them.
+  std::vector<std::string> styledRows() const;
   Cursor cursor() const;
   void sendKeys(const std::string& key) const;
   void resize(int columns, int rows);
