@@ -116,9 +116,9 @@ TmuxPane::TmuxPane(const std::filesystem::path& program, const Options& options)
                        command + "; echo $? >" + file("status.tmp") + "; ";
   if (options.afterStop != nullptr) {
     // With job control the shell goes on when the program stops, and continues it with fg.
-    script = "set -m; " + script + "mv " + file("status.tmp") + " " + file("stop-status") + "; stty -g >" +
-             file("modes-stopped") + "; " + options.afterStop + "; fg >/dev/null; echo $? >" + file("status.tmp") +
-             "; ";
+    // The modes are saved before the stop status appears, so a test that saw the stop can read them.
+    script = "set -m; " + script + "stty -g >" + file("modes-stopped") + "; mv " + file("status.tmp") + " " +
+             file("stop-status") + "; " + options.afterStop + "; fg >/dev/null; echo $? >" + file("status.tmp") + "; ";
   }
   script +=
       "stty -g >" + file("modes-after") + "; mv " + file("status.tmp") + " " + file("status") + "; exec sleep 3600";
