@@ -1,7 +1,8 @@
 // quorbel-render [--data-dir DIR] OUTPUT_DIR
 // Plays the show headless and writes the screen at each key wait as a PNG, drawn as a VGA
-// shows it: title.png, viewer.png, logo.png, info.png. Without --data-dir the viewer pages
-// through a short built-in text.
+// shows it: title.png, viewer.png, logo.png, info.png; then plays it once more on the
+// virtual clock and writes the whole show, as a person would watch and page it, as
+// show.gif. Without --data-dir the viewer pages through a short built-in text.
 #include <unistd.h>
 
 #include <array>
@@ -12,9 +13,12 @@
 #include <string>
 #include <string_view>
 
+#include "frontends/render/gif_file.h"
 #include "frontends/render/png_file.h"
 #include "frontends/render/screen_raster.h"
 #include "frontends/render/show_capture.h"
+#include "frontends/render/show_movie.h"
+#include "platform/text_mode.h"
 
 namespace {
 
@@ -25,6 +29,48 @@ constexpr std::string_view BuiltInText =
     "\r\n"
     "This page stands in for the text of Quorbel.dat.\r\n"
     "Up, Down, PgUp and PgDn page through it; Esc goes on to the logo.\r\n";
+
+using platform::KeyStroke;
+
+constexpr uint64_t Second = 1'000'000;
+
+// The title, three pages of text, the logo and the information picture, each looked at
+// for a while; the last picture stands for a while more before the movie starts again.
+constexpr std::array MovieScript{
+    render::MovieStep{2 * Second, KeyStroke::character(' ')},
+    render::MovieStep{3 * Second, KeyStroke::extended(platform::scan::PgDn)},
+    render::MovieStep{2 * Second, KeyStroke::extended(platform::scan::PgDn)},
+    render::MovieStep{2 * Second, KeyStroke::character(platform::EscCode)},
+    render::MovieStep{2 * Second, KeyStroke::character(' ')},
+    render::MovieStep{2 * Second, KeyStroke::character(' ')},
+};
+constexpr uint64_t MovieEndHoldMicros = 3 * Second;
+// Eight refreshes (about 114 ms, 8.8 pictures a second) are half a blink period: blinking
+// cells change at every second picture, as regularly as on the screen.
+constexpr uint64_t MovieSampleRefreshes = platform::CellBlinkHalfPeriodRefreshes / 2;
+
+std::string writeMovie(const std::filesystem::path& dataDirectory, const std::filesystem::path& path) {
+  const render::ShowMovie movie = render::captureShowMovie(dataDirectory, MovieScript, MovieSampleRefreshes);
+  if (movie.outcome.ending != platform::ProgramOutcome::Ending::Exited || movie.outcome.exitCode != 0 ||
+      movie.frames.empty()) {
+    return "the show did not run to its end for the movie (exit code " +
+           std::to_string(static_cast<int>(movie.outcome.exitCode)) + ")";
+  }
+  render::GifWriter gif;
+  if (std::string problem = gif.open(path, render::ScreenWidth, render::ScreenHeight); !problem.empty()) {
+    return problem;
+  }
+  for (size_t i = 0; i < movie.frames.size(); ++i) {
+    const uint64_t until = i + 1 < movie.frames.size()
+                               ? movie.frames[i + 1].micros
+                               : std::max(movie.endMicros, movie.frames[i].micros) + MovieEndHoldMicros;
+    const render::Raster raster = render::rasterizeFrame(movie.frames[i].frame);
+    if (std::string problem = gif.add(raster, until - movie.frames[i].micros); !problem.empty()) {
+      return problem;
+    }
+  }
+  return gif.finish();
+}
 
 int usage() {
   std::cerr << "usage: quorbel-render [--data-dir DIR] OUTPUT_DIR\n";
@@ -49,24 +95,30 @@ int main(int argc, char** argv) {
   if (outputDirectory.empty()) {
     return usage();
   }
-  std::error_code error;
-  std::filesystem::path temporaryDirectory;
+  // The built-in text lives in a directory of its own for as long as the show runs.
+  struct TemporaryText {
+    std::filesystem::path directory;
+    ~TemporaryText() {
+      std::error_code ignored;
+      if (!directory.empty()) {
+        std::filesystem::remove_all(directory, ignored);
+      }
+    }
+  } temporary;
   if (dataDirectory.empty()) {
-    temporaryDirectory = std::filesystem::temp_directory_path() / ("quorbel-render-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(temporaryDirectory);
-    std::ofstream(temporaryDirectory / "Quorbel.dat", std::ios::binary) << BuiltInText;
-    dataDirectory = temporaryDirectory;
+    temporary.directory = std::filesystem::temp_directory_path() / ("quorbel-render-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(temporary.directory);
+    std::ofstream(temporary.directory / "Quorbel.dat", std::ios::binary) << BuiltInText;
+    dataDirectory = temporary.directory;
   }
   const render::ShowCapture capture = render::captureShowAtKeyWaits(dataDirectory);
-  if (!temporaryDirectory.empty()) {
-    std::filesystem::remove_all(temporaryDirectory, error);
-  }
   if (capture.outcome.ending != platform::ProgramOutcome::Ending::Exited || capture.outcome.exitCode != 0 ||
       capture.keyWaits.size() != KeyWaitNames.size()) {
     std::cerr << "quorbel-render: the show did not run through its " << KeyWaitNames.size() << " key waits (saw "
               << capture.keyWaits.size() << ", exit code " << static_cast<int>(capture.outcome.exitCode) << ")\n";
     return 1;
   }
+  std::error_code error;
   std::filesystem::create_directories(outputDirectory, error);
   for (size_t i = 0; i < KeyWaitNames.size(); ++i) {
     const auto path = outputDirectory / (std::string(KeyWaitNames[i]) + ".png");
@@ -77,5 +129,11 @@ int main(int argc, char** argv) {
     }
     std::cout << path.string() << "\n";
   }
+  const auto moviePath = outputDirectory / "show.gif";
+  if (const std::string problem = writeMovie(dataDirectory, moviePath); !problem.empty()) {
+    std::cerr << "quorbel-render: " << problem << "\n";
+    return 1;
+  }
+  std::cout << moviePath.string() << "\n";
   return 0;
 }
