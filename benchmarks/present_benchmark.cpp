@@ -19,7 +19,7 @@ void BM_PresentFadeStepOfTheTitle(benchmark::State& state) {
   for (platform::DacRegister& reg : frames[1].dac) {
     reg = {static_cast<uint8_t>(reg.red / 2), static_cast<uint8_t>(reg.green / 2), static_cast<uint8_t>(reg.blue / 2)};
   }
-  terminal::FramePresenter presenter({80, 25});
+  terminal::FramePresenter presenter({platform::TextColumns, platform::TextRows});
   std::string out;
   out.reserve(64 * 1024);
   size_t bytes = 0;

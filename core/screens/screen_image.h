@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/text_mode.h"
+#include "platform/pc.h"
 
 namespace quorbel {
 
@@ -21,7 +21,7 @@ inline constexpr uint8_t ScreenRows = platform::TextRows;
 
 using ScreenImage = std::array<TextCell, ScreenColumns * ScreenRows>;
 static_assert(sizeof(TextCell) == 2);
-static_assert(sizeof(ScreenImage) == 4000);
+static_assert(sizeof(ScreenImage) == platform::TextBufferBytes);
 
 // The cell of 1-based column and row.
 constexpr const TextCell& cellAt(const ScreenImage& image, uint8_t column, uint8_t row) {

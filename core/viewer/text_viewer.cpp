@@ -9,6 +9,10 @@ ViewerState viewerState{};
 
 namespace {
 
+// A line is as wide as the screen: the console's wrap after the last column brings the
+// next line to the start of the next row.
+static_assert(MaxLineLength == platform::TextColumns);
+
 constexpr uint16_t LastRowOffset = PageRows - 1;  // 22: the last shown line is topLine + 22
 
 void movePage(uint8_t scanCode) {
