@@ -68,6 +68,8 @@ inline constexpr uint8_t EscCode = control::Escape;
 inline constexpr uint8_t EnterCode = control::CarriageReturn;
 
 namespace scan {
+inline constexpr uint8_t CtrlAt = 3;  // Ctrl-@ (Ctrl-Space)
+inline constexpr uint8_t ShiftTab = 15;
 inline constexpr uint8_t F1 = 59;  // F1..F10 are 59..68
 inline constexpr uint8_t Home = 71;
 inline constexpr uint8_t Up = 72;

@@ -15,8 +15,10 @@ constexpr uint8_t Esc = platform::control::Escape;
 constexpr uint8_t CtrlC = 0x03;
 constexpr uint8_t CtrlZ = 0x1A;
 constexpr uint8_t Backspace = platform::control::Backspace;
-constexpr uint8_t ShiftTabScan = 15;
-constexpr uint8_t CtrlAtScan = 3;
+constexpr uint8_t CarriageReturn = platform::control::CarriageReturn;
+constexpr uint8_t LineFeed = platform::control::LineFeed;
+// What most terminals send for the Backspace key.
+constexpr uint8_t Delete = 0x7F;
 
 bool isFinalByte(uint8_t byte) { return byte >= 0x40 && byte <= 0x7E; }
 bool isParameterByte(uint8_t byte) { return byte >= 0x30 && byte <= 0x3F; }
@@ -174,7 +176,7 @@ void KeyDecoder::startSequence(State state) {
 
 void KeyDecoder::ground(uint8_t byte, InputEvents& events) {
   const bool afterCarriageReturn = lastWasCarriageReturn_;
-  lastWasCarriageReturn_ = byte == '\r';
+  lastWasCarriageReturn_ = byte == CarriageReturn;
   switch (byte) {
     case Esc:
       state_ = State::Escape;
@@ -185,21 +187,21 @@ void KeyDecoder::ground(uint8_t byte, InputEvents& events) {
     case CtrlZ:
       events.add(InputEvent::suspend());
       return;
-    case '\r':
+    case CarriageReturn:
       events.add(InputEvent::character(EnterCode));
       return;
-    case '\n':
+    case LineFeed:
       // A terminal in newline mode sends CR LF for one Enter.
       if (!afterCarriageReturn) {
         events.add(InputEvent::character(EnterCode));
       }
       return;
-    case 0x7F:
+    case Delete:
       events.add(InputEvent::character(Backspace));
       return;
     case 0x00:
       // Ctrl-@ (Ctrl-Space) comes from the BIOS as an extended code, never as a bare 0.
-      events.add(InputEvent::extended(CtrlAtScan));
+      events.add(InputEvent::extended(scan::CtrlAt));
       return;
     default:
       break;
@@ -365,7 +367,7 @@ void KeyDecoder::finishCsi(uint8_t finalByte, InputEvents& events) {
       addExtended(events, tildeKeyScan(firstParameter()));
       return;
     case 'Z':
-      addExtended(events, ShiftTabScan);
+      addExtended(events, scan::ShiftTab);
       return;
     default:
       // A key ending in a letter carries no number but 1 before its modifier; anything
