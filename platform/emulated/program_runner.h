@@ -16,6 +16,7 @@ struct ProgramOutcome {
   };
   Ending ending;
   uint8_t exitCode;
+  friend bool operator==(const ProgramOutcome&, const ProgramOutcome&) = default;
 };
 
 using ProgramEntry = void (*)();

@@ -60,9 +60,3 @@ void viewerOnlyEntry();
 inline platform::ProgramOutcome exited(uint8_t code) { return {platform::ProgramOutcome::Ending::Exited, code}; }
 
 }  // namespace testing_support
-
-namespace platform {
-inline bool operator==(const ProgramOutcome& a, const ProgramOutcome& b) {
-  return a.ending == b.ending && a.exitCode == b.exitCode;
-}
-}  // namespace platform
