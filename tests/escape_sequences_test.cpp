@@ -89,4 +89,14 @@ INSTANTIATE_TEST_SUITE_P(
         SequenceCase{"LargestNumber", [](std::string& o) { escape::appendNumber(4294967295u, o); }, "4294967295"}),
     [](const testing::TestParamInfo<SequenceCase>& param) { return std::string(param.param.name); });
 
+// The crash handler's bytes are spelt out because it cannot build them; they must still say
+// what the builders say.
+TEST(EscapeSequences, CrashRestoreSaysWhatTheBuildersSay) {
+  std::string built = "\x18";
+  escape::resetAttributes(built);
+  escape::cursorVisible(true, built);
+  built += "\r\n";
+  EXPECT_EQ(escape::CrashRestore, built);
+}
+
 }  // namespace

@@ -17,6 +17,10 @@ inline constexpr std::string_view Csi = "\x1b[";  // control sequence introducer
 inline constexpr std::string_view Osc = "\x1b]";  // operating system command
 inline constexpr std::string_view St = "\x1b\\";  // string terminator
 
+// For a crash handler, which cannot build strings: CAN ends any sequence a frame was cut
+// off in, then plain attributes (CSI 0 m), the cursor shown (CSI ? 25 h) and a fresh line.
+inline constexpr std::string_view CrashRestore = "\x18\x1b[0m\x1b[?25h\r\n";
+
 void appendNumber(unsigned number, std::string& out);
 // CSI p1 ; p2 ; ... final
 void csi(std::initializer_list<unsigned> parameters, char final, std::string& out);

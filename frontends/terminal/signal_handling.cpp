@@ -4,6 +4,8 @@
 
 #include <array>
 
+#include "frontends/terminal/escape_sequences.h"
+
 namespace terminal {
 
 namespace {
@@ -16,8 +18,6 @@ volatile sig_atomic_t resumeSeen = 0;
 sigset_t flagSignals;
 sigset_t sleepMask;
 
-// CAN ends any escape sequence a frame was cut off in.
-constexpr char CrashRestoreBytes[] = "\x18\x1b[0m\x1b[?25h\r\n";
 volatile sig_atomic_t crashFd = -1;
 termios crashModes{};
 
@@ -32,7 +32,7 @@ void onResume(int) { resumeSeen = 1; }
 void onCrash(int signalNumber) {
   const int fd = crashFd;
   if (fd >= 0) {
-    (void)!::write(fd, CrashRestoreBytes, sizeof CrashRestoreBytes - 1);
+    (void)!::write(fd, escape::CrashRestore.data(), escape::CrashRestore.size());
     (void)::tcsetattr(fd, TCSANOW, &crashModes);
   }
   // SA_RESETHAND left the default action in place: raised again, the signal ends the
