@@ -2,27 +2,70 @@
 
 #include <cstddef>
 
+#include "platform/pc.h"
+
 namespace platform {
 
+namespace {
+
+// What a read of 3C7h gives: the DAC state, bits 1-0 naming the index written last.
+constexpr uint8_t DacStateWriteIndexLast = 0x00;
+constexpr uint8_t DacStateReadIndexLast = 0x03;
+// A port that no part of the adapter answers.
+constexpr uint8_t UndrivenBus = 0xFF;
+
+// The EGA-compatible colours of registers 0-63: each component is a primary bit worth two
+// thirds of full scale plus a secondary bit worth one third.
+constexpr uint8_t DefaultPaletteRegisters = 64;
+constexpr uint8_t PrimaryLevel = 42;
+constexpr uint8_t SecondaryLevel = 21;
+
+struct ComponentBits {
+  uint8_t primary;
+  uint8_t secondary;
+};
+constexpr ComponentBits RedBits{2, 5};
+constexpr ComponentBits GreenBits{1, 4};
+constexpr ComponentBits BlueBits{0, 3};
+
+constexpr uint8_t defaultLevel(uint8_t index, ComponentBits bits) {
+  const auto isSet = [index](uint8_t bit) { return ((index >> bit) & 1) != 0; };
+  return static_cast<uint8_t>((isSet(bits.primary) ? PrimaryLevel : 0) + (isSet(bits.secondary) ? SecondaryLevel : 0));
+}
+
+// The member of a register that the red/green/blue counter points at.
+constexpr uint8_t DacRegister::*componentOf(DacComponent which) {
+  switch (which) {
+    case DacComponent::Red:
+      return &DacRegister::red;
+    case DacComponent::Green:
+      return &DacRegister::green;
+    case DacComponent::Blue:
+      break;
+  }
+  return &DacRegister::blue;
+}
+
+}  // namespace
+
 DacRegister VgaAdapter::defaultDacRegister(uint8_t index) {
-  if (index >= 64) {
+  if (index >= DefaultPaletteRegisters) {
     return {0, 0, 0};
   }
-  const auto bit = [index](int n) { return static_cast<uint8_t>((index >> n) & 1); };
-  return {static_cast<uint8_t>(42 * bit(2) + 21 * bit(5)), static_cast<uint8_t>(42 * bit(1) + 21 * bit(4)),
-          static_cast<uint8_t>(42 * bit(0) + 21 * bit(3))};
+  return {defaultLevel(index, RedBits), defaultLevel(index, GreenBits), defaultLevel(index, BlueBits)};
 }
 
 void VgaAdapter::setMode3() {
   videoMode_ = 3;
-  for (int i = 0; i < 256; ++i) {
-    dac_[static_cast<size_t>(i)] = defaultDacRegister(static_cast<uint8_t>(i));
+  for (size_t i = 0; i < dac_.size(); ++i) {
+    dac_[i] = defaultDacRegister(static_cast<uint8_t>(i));
   }
   for (size_t i = 0; i < textBuffer_.size(); i += 2) {
     textBuffer_[i] = ' ';
     textBuffer_[i + 1] = ModeThreeAttribute;
   }
-  dacWriteIndex_ = dacReadIndex_ = dacComponent_ = 0;
+  dacWriteIndex_ = dacReadIndex_ = 0;
+  dacComponent_ = DacComponent::Red;
   dacMode_ = DacMode::Write;
   cursorStart_ = ModeThreeCursorStart;
   cursorEnd_ = ModeThreeCursorEnd;
@@ -35,54 +78,62 @@ void VgaAdapter::putCell(uint8_t column, uint8_t row, uint8_t character, uint8_t
   textBuffer_[offset + 1u] = attribute;
 }
 
+bool VgaAdapter::advanceDacComponent() {
+  switch (dacComponent_) {
+    case DacComponent::Red:
+      dacComponent_ = DacComponent::Green;
+      return false;
+    case DacComponent::Green:
+      dacComponent_ = DacComponent::Blue;
+      return false;
+    case DacComponent::Blue:
+      break;
+  }
+  dacComponent_ = DacComponent::Red;
+  return true;
+}
+
 void VgaAdapter::writePort(uint16_t port, uint8_t value) {
   if (portObserver_ != nullptr) {
     portObserver_->onPortAccess({PortDirection::Out, port, value});
   }
   switch (port) {
-    case 0x3C7:
+    case DacReadIndexPort:
       dacReadIndex_ = value;
-      dacComponent_ = 0;
+      dacComponent_ = DacComponent::Red;
       dacMode_ = DacMode::Read;
       break;
-    case 0x3C8:
+    case DacWriteIndexPort:
       dacWriteIndex_ = value;
-      dacComponent_ = 0;
+      dacComponent_ = DacComponent::Red;
       dacMode_ = DacMode::Write;
       break;
-    case 0x3C9: {
-      DacRegister& reg = dac_[dacWriteIndex_];
-      const auto v = static_cast<uint8_t>(value & 0x3F);
-      (dacComponent_ == 0 ? reg.red : dacComponent_ == 1 ? reg.green : reg.blue) = v;
-      if (++dacComponent_ == 3) {
-        dacComponent_ = 0;
+    case DacDataPort:
+      dac_[dacWriteIndex_].*componentOf(dacComponent_) = static_cast<uint8_t>(value & DacValueMask);
+      if (advanceDacComponent()) {
         ++dacWriteIndex_;
       }
       break;
-    }
     default:
       break;
   }
 }
 
 uint8_t VgaAdapter::readPort(uint16_t port) {
-  uint8_t value = 0xFF;
+  uint8_t value = UndrivenBus;
   switch (port) {
-    case 0x3C7:
-      value = dacMode_ == DacMode::Read ? 0x03 : 0x00;
+    case DacReadIndexPort:
+      value = dacMode_ == DacMode::Read ? DacStateReadIndexLast : DacStateWriteIndexLast;
       break;
-    case 0x3C8:
+    case DacWriteIndexPort:
       value = dacWriteIndex_;
       break;
-    case 0x3C9: {
-      const DacRegister& reg = dac_[dacReadIndex_];
-      value = dacComponent_ == 0 ? reg.red : dacComponent_ == 1 ? reg.green : reg.blue;
-      if (++dacComponent_ == 3) {
-        dacComponent_ = 0;
+    case DacDataPort:
+      value = dac_[dacReadIndex_].*componentOf(dacComponent_);
+      if (advanceDacComponent()) {
         ++dacReadIndex_;
       }
       break;
-    }
     default:
       break;
   }
