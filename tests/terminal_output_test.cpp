@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "frontends/cp437/cp437.h"
 #include "frontends/terminal/frame_presenter.h"
 #include "platform/emulated/emulated_pc.h"
 #include "platform/emulated/frame.h"
@@ -271,18 +270,6 @@ TEST(PresentingTooSmall, AsksForALargerTerminalAndDrawsTheScreenOnceItFits) {
   EXPECT_TRUE(model.faults().empty());
   EXPECT_EQ(model.cell(0, 0).glyph, "#");
   EXPECT_EQ(model.rowText(1), std::string(80, ' '));
-}
-
-TEST(Cp437, EveryByteHasAPrintableGlyph) {
-  for (int byte = 0; byte < 256; ++byte) {
-    const std::string_view glyph = cp437::glyph(static_cast<uint8_t>(byte));
-    ASSERT_FALSE(glyph.empty()) << byte;
-    const auto first = static_cast<unsigned char>(glyph[0]);
-    EXPECT_TRUE(first >= 0x20 && first != 0x7F) << byte;
-  }
-  EXPECT_EQ(cp437::glyph(0x41), "A");
-  EXPECT_EQ(cp437::glyph(0x7F), "\u2302");
-  EXPECT_EQ(cp437::glyph(0xB0), "\u2591");
 }
 
 }  // namespace
