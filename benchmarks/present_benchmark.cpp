@@ -21,7 +21,7 @@ void BM_PresentFadeStepOfTheTitle(benchmark::State& state) {
   }
   terminal::FramePresenter presenter({platform::TextColumns, platform::TextRows});
   std::string out;
-  out.reserve(64 * 1024);
+  out.reserve(size_t{64} * 1024);
   size_t bytes = 0;
   size_t which = 0;
   for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the library's loop idiom
