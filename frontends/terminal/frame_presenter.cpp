@@ -109,11 +109,8 @@ void FramePresenter::presentTooSmall(std::string& out) {
     escape::cursorPosition(0, row, out);
     out += std::string_view(lines[row]).substr(0, width);
   }
+  invalidate();
   tooSmallShown_ = true;
-  shownValid_ = false;
-  coloursKnown_ = false;
-  cursorColumn_ = cursorRow_ = Unknown;
-  cursorVisible_.reset();
   showCursor(false, out);
 }
 
