@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "frontends/cp437/cp437.h"
+#include "frontends/terminal/colour_mapping.h"
 #include "frontends/terminal/escape_sequences.h"
 
 namespace terminal {
@@ -11,6 +12,18 @@ namespace terminal {
 namespace {
 
 bool isBlankGlyph(uint8_t character) { return character == 0x00 || character == ' ' || character == 0xFF; }
+
+uint32_t packRgb(const platform::Rgb8& colour) {
+  return static_cast<uint32_t>(colour.red) << 16 | static_cast<uint32_t>(colour.green) << 8 | colour.blue;
+}
+platform::Rgb8 unpackRgb(uint32_t packed) {
+  return {static_cast<uint8_t>(packed >> 16), static_cast<uint8_t>(packed >> 8), static_cast<uint8_t>(packed)};
+}
+
+// Below this many blanks an erase and the cursor move after it cost more than spaces.
+constexpr int ShortestErase = 8;
+// A scroll costs about 20 bytes and a row rewritten afterwards: worth it from two rows on.
+constexpr int ShortestScroll = 2;
 
 }  // namespace
 
@@ -32,16 +45,61 @@ void FramePresenter::invalidate() {
   cursorColumn_ = cursorRow_ = Unknown;
   coloursKnown_ = false;
   cursorVisible_.reset();
+  paletteValid_ = false;
 }
 
-FramePresenter::ShownCell FramePresenter::shownCell(const platform::Frame& frame, uint8_t column, uint8_t row) {
-  const platform::Frame::CellColours colours = frame.cellColours(column, row);
-  const uint8_t character = colours.glyphShown ? frame.character(column, row) : ' ';
+FramePresenter::Inks FramePresenter::inksFor(const platform::Frame& frame) const {
+  Inks inks{};
+  for (uint8_t colour = 0; colour < PaletteSlots; ++colour) {
+    const platform::Rgb8 rgb = frame.colourRgb(colour);
+    if (paletteInUse_) {
+      inks[colour] = sgrSlotForVgaColour(colour);
+      continue;
+    }
+    switch (capabilities_.depth) {
+      case ColourDepth::TrueColour:
+        inks[colour] = packRgb(rgb);
+        break;
+      case ColourDepth::Indexed256:
+        inks[colour] = nearestXterm256(rgb);
+        break;
+      case ColourDepth::Indexed16:
+        inks[colour] = nearestSgrSlot(rgb);
+        break;
+      case ColourDepth::None:
+        inks[colour] = 0;
+        break;
+    }
+  }
+  return inks;
+}
+
+FramePresenter::ShownCell FramePresenter::shownCell(const platform::Frame& frame, const Inks& inks, uint8_t column,
+                                                    uint8_t row, bool blinkOn) {
+  const uint8_t attribute = frame.attribute(column, row);
+  const bool glyphShown = !platform::attributeBlinks(attribute) || blinkOn;
+  const uint8_t character = glyphShown ? frame.character(column, row) : ' ';
+  const InkCode background = inks[platform::attributeBackground(attribute)];
   // A blank shows only its background, so its foreground never forces a change.
   if (isBlankGlyph(character)) {
-    return {' ', colours.background, colours.background};
+    return {' ', background, background};
   }
-  return {character, colours.foreground, colours.background};
+  return {character, inks[platform::attributeForeground(attribute)], background};
+}
+
+bool FramePresenter::blinkShows(const platform::Frame& frame) const {
+  const Inks inks = inksFor(frame);
+  const uint8_t firstRow = firstShownRow(frame);
+  for (uint8_t line = 0; line < shownRows() && line + firstRow < ScreenRows; ++line) {
+    const auto row = static_cast<uint8_t>(line + firstRow);
+    for (uint8_t column = 0; column < ScreenColumns; ++column) {
+      if (platform::attributeBlinks(frame.attribute(column, row)) &&
+          shownCell(frame, inks, column, row, true) != shownCell(frame, inks, column, row, false)) {
+        return true;
+      }
+    }
+  }
+  return false;
 }
 
 uint8_t FramePresenter::firstShownRow(const platform::Frame& frame) const {
@@ -64,6 +122,10 @@ void FramePresenter::moveTo(int column, int row, std::string& out) {
 }
 
 void FramePresenter::setColours(const ShownCell& cell, std::string& out) {
+  const ColourDepth depth = cellDepth();
+  if (depth == ColourDepth::None) {
+    return;  // the terminal's own colours throughout
+  }
   // A blank shows no foreground, so its foreground is set only when nothing is known yet.
   const bool foregroundChanges = !coloursKnown_ || (cell.glyph != ' ' && cell.foreground != foreground_);
   const bool backgroundChanges = !coloursKnown_ || cell.background != background_;
@@ -71,15 +133,35 @@ void FramePresenter::setColours(const ShownCell& cell, std::string& out) {
     return;
   }
   escape::Sgr sgr(out);
+  const auto emit = [&sgr, depth](InkCode ink, bool foreground) {
+    switch (depth) {
+      case ColourDepth::TrueColour:
+        foreground ? sgr.foregroundRgb(unpackRgb(ink)) : sgr.backgroundRgb(unpackRgb(ink));
+        break;
+      case ColourDepth::Indexed256:
+        foreground ? sgr.foreground256(static_cast<uint8_t>(ink)) : sgr.background256(static_cast<uint8_t>(ink));
+        break;
+      case ColourDepth::Indexed16:
+        foreground ? sgr.foreground16(static_cast<uint8_t>(ink)) : sgr.background16(static_cast<uint8_t>(ink));
+        break;
+      case ColourDepth::None:
+        break;
+    }
+  };
   if (foregroundChanges) {
-    sgr.foregroundRgb(cell.foreground);
+    emit(cell.foreground, true);
     foreground_ = cell.foreground;
   }
   if (backgroundChanges) {
-    sgr.backgroundRgb(cell.background);
+    emit(cell.background, false);
     background_ = cell.background;
   }
   coloursKnown_ = true;
+}
+
+void FramePresenter::plainColours(std::string& out) {
+  escape::resetAttributes(out);
+  coloursKnown_ = false;
 }
 
 void FramePresenter::showCursor(bool visible, std::string& out) {
@@ -88,6 +170,14 @@ void FramePresenter::showCursor(bool visible, std::string& out) {
   }
   escape::cursorVisible(visible, out);
   cursorVisible_ = visible;
+}
+
+void FramePresenter::hideCursorForDrawing(std::string& out) {
+  if (!cursorHiddenForDrawing_ && cursorVisible_ != false) {
+    // A visible cursor would jump across the screen while the cells are drawn.
+    showCursor(false, out);
+    cursorHiddenForDrawing_ = true;
+  }
 }
 
 void FramePresenter::presentTooSmall(std::string& out) {
@@ -114,6 +204,131 @@ void FramePresenter::presentTooSmall(std::string& out) {
   showCursor(false, out);
 }
 
+void FramePresenter::presentPalette(const platform::Frame& frame, std::string& out) {
+  if (!paletteInUse_) {
+    return;
+  }
+  const auto changed = [&](uint8_t slot, const platform::Rgb8& colour) {
+    return !paletteValid_ || paletteShown_[slot] != colour;
+  };
+  if (capabilities_.palette == PaletteControl::Osc4) {
+    escape::PaletteCommand command(out);
+    for (uint8_t colour = 0; colour < PaletteSlots; ++colour) {
+      const uint8_t slot = sgrSlotForVgaColour(colour);
+      const platform::Rgb8 rgb = frame.colourRgb(colour);
+      if (changed(slot, rgb)) {
+        command.set(slot, rgb);
+        paletteShown_[slot] = rgb;
+      }
+    }
+  } else {
+    for (uint8_t colour = 0; colour < PaletteSlots; ++colour) {
+      const uint8_t slot = sgrSlotForVgaColour(colour);
+      const platform::Rgb8 rgb = frame.colourRgb(colour);
+      if (changed(slot, rgb)) {
+        escape::linuxPaletteSet(slot, rgb, out);
+        paletteShown_[slot] = rgb;
+      }
+    }
+  }
+  paletteValid_ = true;
+  paletteChanged_ = true;
+}
+
+void FramePresenter::resetPalette(std::string& out) {
+  if (!paletteChanged_) {
+    return;
+  }
+  out += paletteRestore();
+  paletteChanged_ = false;
+  paletteValid_ = false;
+}
+
+std::string FramePresenter::paletteRestore() const {
+  std::string out;
+  if (capabilities_.palette == PaletteControl::Osc4) {
+    escape::paletteReset(out);
+  } else if (capabilities_.palette == PaletteControl::LinuxConsole) {
+    escape::linuxPaletteReset(out);
+  }
+  return out;
+}
+
+bool FramePresenter::erasesExactly() const {
+  return cellDepth() == ColourDepth::None || capabilities_.erasesInBackground;
+}
+
+int FramePresenter::blankRun(int line, int column) const {
+  const size_t start = static_cast<size_t>(line) * ScreenColumns;
+  const ShownCell& blank = wanted_[start + static_cast<size_t>(column)];
+  if (blank.glyph != ' ') {
+    return 0;
+  }
+  int end = column + 1;
+  while (end < ScreenColumns && wanted_[start + static_cast<size_t>(end)] == blank) {
+    ++end;
+  }
+  return end - column;
+}
+
+void FramePresenter::scrollMovedRows(std::string& out) {
+  const auto row = [](auto& cells, int line) { return cells.begin() + line * ScreenColumns; };
+  const auto sameRow = [&](const Cells& a, int lineA, const Cells& b, int lineB) {
+    return std::equal(row(a, lineA), row(a, lineA) + ScreenColumns, row(b, lineB));
+  };
+  const int lines = shownRows();
+  // The longest block of rows that each show what the row below (up) or above (down)
+  // showed, counting only rows that changed at all.
+  struct Block {
+    int first = 0;
+    int last = -1;
+    int changed = 0;
+  };
+  Block best;
+  int bestDirection = 0;
+  for (const int direction : {1, -1}) {
+    Block block;
+    for (int line = 0; line < lines; ++line) {
+      const int from = line + direction;
+      const bool moved = from >= 0 && from < lines && sameRow(wanted_, line, shown_, from);
+      if (!moved) {
+        block = {line + 1, line, 0};
+        continue;
+      }
+      if (!sameRow(wanted_, line, shown_, line)) {
+        ++block.changed;
+      }
+      block.last = line;
+      if (block.changed > best.changed) {
+        best = block;
+        bestDirection = direction;
+      }
+    }
+  }
+  if (best.changed < ShortestScroll) {
+    return;
+  }
+  // Scrolling moves whole lines and fills the new one in the terminal's manner: plain
+  // colours keep columns past 80 as they were, and the new row is written afterwards.
+  const int top = bestDirection > 0 ? best.first : best.first - 1;
+  const int bottom = bestDirection > 0 ? best.last + 1 : best.last;
+  hideCursorForDrawing(out);
+  plainColours(out);
+  escape::scrollMargins(top, bottom, out);
+  escape::cursorPosition(0, top, out);
+  if (bestDirection > 0) {
+    escape::deleteLines(1, out);
+    std::copy(row(shown_, top + 1), row(shown_, bottom + 1), row(shown_, top));
+    std::fill(row(shown_, bottom), row(shown_, bottom + 1), UnknownCell);
+  } else {
+    escape::insertLines(1, out);
+    std::copy_backward(row(shown_, top), row(shown_, bottom), row(shown_, bottom + 1));
+    std::fill(row(shown_, top), row(shown_, top + 1), UnknownCell);
+  }
+  escape::resetScrollMargins(out);
+  cursorColumn_ = cursorRow_ = Unknown;
+}
+
 void FramePresenter::present(const platform::Frame& frame, std::string& out) {
   if (!fits()) {
     presentTooSmall(out);
@@ -129,28 +344,41 @@ void FramePresenter::present(const platform::Frame& frame, std::string& out) {
     coloursKnown_ = false;
     cursorColumn_ = cursorRow_ = 0;
     tooSmallShown_ = false;
+    shown_.fill(UnknownCell);
   }
-  bool cursorHiddenForDrawing = false;
-  for (uint8_t line = 0; line < shownRows(); ++line) {
-    const auto row = static_cast<uint8_t>(line + firstRow);
-    if (row >= ScreenRows) {
-      break;
-    }
+  cursorHiddenForDrawing_ = false;
+  presentPalette(frame, out);
+  const Inks inks = inksFor(frame);
+  const int lines = std::min<int>(shownRows(), ScreenRows - firstRow);
+  for (int line = 0; line < lines; ++line) {
     for (uint8_t column = 0; column < ScreenColumns; ++column) {
-      const ShownCell cell = shownCell(frame, column, row);
-      ShownCell& shown = shown_[static_cast<size_t>(line) * ScreenColumns + column];
-      if (shownValid_ && cell == shown) {
+      wanted_[static_cast<size_t>(line) * ScreenColumns + column] =
+          shownCell(frame, inks, column, static_cast<uint8_t>(line + firstRow), frame.blinkOn);
+    }
+  }
+  if (shownValid_) {
+    scrollMovedRows(out);
+  }
+  for (int line = 0; line < lines; ++line) {
+    for (int column = 0; column < ScreenColumns; ++column) {
+      const size_t index = static_cast<size_t>(line) * ScreenColumns + static_cast<size_t>(column);
+      const ShownCell& cell = wanted_[index];
+      if (cell == shown_[index]) {
         continue;
       }
-      if (!cursorHiddenForDrawing && cursorVisible_ != false) {
-        // A visible cursor would jump across the screen while the cells are drawn.
-        showCursor(false, out);
-        cursorHiddenForDrawing = true;
-      }
+      hideCursorForDrawing(out);
       moveTo(column, line, out);
       setColours(cell, out);
+      const int run = erasesExactly() ? blankRun(line, column) : 0;
+      if (run >= ShortestErase) {
+        escape::eraseCharacters(static_cast<unsigned>(run), out);
+        std::copy_n(wanted_.begin() + static_cast<std::ptrdiff_t>(index), run,
+                    shown_.begin() + static_cast<std::ptrdiff_t>(index));
+        column += run - 1;  // the cursor stays where the erase began
+        continue;
+      }
       out += cp437::glyph(cell.glyph);
-      shown = cell;
+      shown_[index] = cell;
       // After the last column a terminal waits to wrap: where its cursor stands is unclear.
       cursorColumn_ = column + 1 < ScreenColumns ? column + 1 : Unknown;
     }
@@ -166,8 +394,16 @@ void FramePresenter::present(const platform::Frame& frame, std::string& out) {
 }
 
 void FramePresenter::release(const platform::Frame& frame, std::string& out) {
-  escape::resetAttributes(out);
-  coloursKnown_ = false;
+  if (paletteInUse_) {
+    // The picture that stays must not change colour when the palette goes back: it is
+    // drawn again in colours of its own first (the 16-colour form needs nothing redrawn).
+    paletteInUse_ = false;
+    if (fits() && shownValid_) {
+      present(frame, out);
+    }
+  }
+  resetPalette(out);
+  plainColours(out);
   if (fits()) {
     const uint8_t firstRow = firstShownRow(frame);
     const int row = std::max(0, frame.cursorRow - firstRow);
@@ -181,6 +417,7 @@ void FramePresenter::release(const platform::Frame& frame, std::string& out) {
 }
 
 void FramePresenter::suspend(std::string& out) {
+  resetPalette(out);
   escape::resetAttributes(out);
   escape::cursorPosition(0, std::min<int>(ScreenRows, size_.rows) - 1, out);
   escape::cursorVisible(true, out);
