@@ -9,6 +9,7 @@
 #include "frontends/common/command_line.h"
 #include "frontends/common/file_failure.h"
 #include "frontends/common/show_options.h"
+#include "frontends/terminal/capability_query.h"
 #include "frontends/terminal/signal_handling.h"
 #include "frontends/terminal/terminal_device.h"
 #include "frontends/terminal/terminal_host.h"
@@ -31,6 +32,19 @@ int main(int argc, char** argv) {
   frontend::ShowOptions options;
   frontend::CommandLine commandLine;
   frontend::addShowOptions(commandLine, options);
+  terminal::ColourChoice colourChoice = terminal::ColourChoice::Auto;
+  commandLine.add({.longName = "colour",
+                   .value = frontend::OptionValue::Required,
+                   .valueName = "WHEN",
+                   .help = "colours as auto (the default), palette, 24bit, 256, 16 or none",
+                   .apply = [&colourChoice](std::string_view value) -> std::string {
+                     const auto choice = terminal::parseColourChoice(value);
+                     if (!choice) {
+                       return "takes auto, palette, 24bit, 256, 16 or none, not '" + std::string(value) + "'";
+                     }
+                     colourChoice = *choice;
+                     return "";
+                   }});
   if (const auto exitCode = frontend::takeCommandLine(commandLine, options, Description, argc, argv)) {
     return *exitCode;
   }
@@ -49,8 +63,12 @@ int main(int argc, char** argv) {
   }
   terminal::installSignalHandlers();
   device.enterRawMode();
-  terminal::TerminalHost host(device);
+  std::string earlyInput;
+  const terminal::TerminalCapabilities capabilities =
+      terminal::detectCapabilities(device.fd(), colourChoice, earlyInput);
+  terminal::TerminalHost host(device, capabilities);
   pc.setHost(&host);
+  host.takeEarlyInput(pc, earlyInput);
   const platform::ProgramOutcome outcome = platform::runProgram(pc, &quorbel::programEntry);
   host.finish();
   // The report on standard output names no file; a person at the terminal gets one more

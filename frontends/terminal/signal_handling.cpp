@@ -19,6 +19,8 @@ sigset_t flagSignals;
 sigset_t sleepMask;
 
 volatile sig_atomic_t crashFd = -1;
+std::array<char, 16> crashPaletteBytes{};
+volatile sig_atomic_t crashPaletteLength = 0;
 termios crashModes{};
 
 constexpr std::array StopSignals{SIGTERM, SIGHUP, SIGQUIT, SIGINT};
@@ -33,6 +35,9 @@ void onCrash(int signalNumber) {
   const int fd = crashFd;
   if (fd >= 0) {
     (void)!::write(fd, escape::CrashRestore.data(), escape::CrashRestore.size());
+    if (crashPaletteLength > 0) {
+      (void)!::write(fd, crashPaletteBytes.data(), static_cast<size_t>(crashPaletteLength));
+    }
     (void)::tcsetattr(fd, TCSANOW, &crashModes);
   }
   // SA_RESETHAND left the default action in place: raised again, the signal ends the
@@ -95,6 +100,13 @@ PendingSignals takePendingSignals() {
 void armCrashRestore(int fd, const termios& modes) {
   crashModes = modes;
   crashFd = fd;
+}
+
+void armCrashPaletteRestore(std::string_view bytes) {
+  crashPaletteLength = 0;
+  const size_t length = bytes.size() < crashPaletteBytes.size() ? bytes.size() : 0;
+  bytes.copy(crashPaletteBytes.data(), length);
+  crashPaletteLength = static_cast<sig_atomic_t>(length);
 }
 
 void stopProcess() {

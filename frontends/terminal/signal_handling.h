@@ -7,6 +7,7 @@
 #include <termios.h>
 
 #include <csignal>
+#include <string_view>
 
 namespace terminal {
 
@@ -24,6 +25,9 @@ PendingSignals takePendingSignals();
 // What a crash handler restores: these modes on this terminal, and plain colours and a
 // visible cursor.
 void armCrashRestore(int fd, const termios& modes);
+// What a crash handler also sends first to give the terminal's palette back (at most a
+// few bytes; a longer one is not kept); empty when the palette is not used.
+void armCrashPaletteRestore(std::string_view bytes);
 // Stops the process as SIGTSTP would; returns once it is continued.
 void stopProcess();
 

@@ -33,7 +33,7 @@ bool writeFully(int fd, std::string_view bytes) {
 }
 
 bool TerminalDevice::open(std::string& error) {
-  fd_ = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  fd_ = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
   if (fd_ < 0) {
     error = std::string("there is no terminal to play in (/dev/tty: ") + std::strerror(errno) + ")";
     return false;
@@ -91,6 +91,23 @@ TerminalSize TerminalDevice::size() const {
     return {FramePresenter::ScreenColumns, FramePresenter::ScreenRows};
   }
   return {window.ws_col, window.ws_row};
+}
+
+size_t TerminalDevice::writeAvailable(std::string_view bytes) {
+  size_t taken = 0;
+  while (!lost_ && taken < bytes.size()) {
+    const ssize_t written = ::write(fd_, bytes.data() + taken, bytes.size() - taken);
+    if (written > 0) {
+      taken += static_cast<size_t>(written);
+    } else if (written < 0 && errno == EINTR) {
+      continue;
+    } else if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      break;
+    } else {
+      lost_ = true;
+    }
+  }
+  return taken;
 }
 
 bool TerminalDevice::writeAll(std::string_view bytes) {

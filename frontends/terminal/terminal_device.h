@@ -13,7 +13,8 @@ namespace terminal {
 
 class TerminalDevice {
  public:
-  // Opens /dev/tty; on failure returns false and says why in `error`.
+  // Opens /dev/tty, not blocking on writes (a slow terminal must not hold the show up);
+  // on failure returns false and says why in `error`.
   bool open(std::string& error);
   ~TerminalDevice();
   TerminalDevice() = default;
@@ -30,6 +31,8 @@ class TerminalDevice {
   TerminalSize size() const;
   // False once the terminal is gone (hung up); nothing is written after that.
   bool writeAll(std::string_view bytes);
+  // Writes what the terminal takes now, without waiting; returns how many bytes it took.
+  size_t writeAvailable(std::string_view bytes);
   bool lost() const { return lost_; }
   void markLost() { lost_ = true; }
 

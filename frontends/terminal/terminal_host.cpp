@@ -26,11 +26,23 @@ uint64_t nextBlinkChange(uint64_t refresh) { return (refresh / BlinkRefreshes + 
 
 }  // namespace
 
-TerminalHost::TerminalHost(TerminalDevice& device)
-    : device_(device), presenter_(device.size()), wallStart_(WallClock::now()), lastInputAt_(wallStart_) {
+TerminalHost::TerminalHost(TerminalDevice& device, TerminalCapabilities capabilities)
+    : device_(device),
+      presenter_(device.size(), capabilities),
+      wallStart_(WallClock::now()),
+      lastInputAt_(wallStart_) {
   output_.reserve(size_t{64} * 1024);
+  unsent_.reserve(size_t{64} * 1024);
+  armCrashPaletteRestore(presenter_.paletteRestore());
   presenter_.begin(output_);
   device_.writeAll(output_);
+}
+
+void TerminalHost::takeEarlyInput(platform::EmulatedPc& pc, std::string_view bytes) {
+  for (const char byte : bytes) {
+    deliver(pc, decoder_.feed(static_cast<uint8_t>(byte)));
+  }
+  lastInputAt_ = WallClock::now();
 }
 
 uint64_t TerminalHost::wallMicros() const {
@@ -47,8 +59,9 @@ void TerminalHost::onRefresh(platform::EmulatedPc& pc) {
   // change of the blink phase, each at its own time.
   platform::Frame frame = platform::captureFrame(pc);
   uint64_t refresh = std::min(handledRefresh_ + 1, current);
+  const bool blinks = presenter_.blinkShows(frame);
   while (true) {
-    const uint64_t blinkChange = nextBlinkChange(refresh);
+    const uint64_t blinkChange = blinks ? nextBlinkChange(refresh) : current + 1;
     const bool lastPoint = blinkChange > current;
     sleepUntil(pc, MachineClock::refreshStartMicros(refresh));
     // A frame whose successor is already due is never drawn: presenting it would only
@@ -74,9 +87,14 @@ void TerminalHost::waitForKey(platform::EmulatedPc& pc) {
   pc.clock().moveTo(wallMicros());
   present(platform::captureFrame(pc));
   while (!answered()) {
-    const uint64_t blinkDue = MachineClock::refreshStartMicros(nextBlinkChange(pc.clock().refreshIndex()));
-    const uint64_t wall = wallMicros();
-    pollOnce(pc, blinkDue > wall ? static_cast<int64_t>(blinkDue - wall) : 0);
+    // Nothing changes by itself unless a cell on the screen blinks: then sleep until a key.
+    int64_t timeoutMicros = -1;
+    if (presenter_.blinkShows(lastFrame_)) {
+      const uint64_t blinkDue = MachineClock::refreshStartMicros(nextBlinkChange(pc.clock().refreshIndex()));
+      const uint64_t wall = wallMicros();
+      timeoutMicros = blinkDue > wall ? static_cast<int64_t>(blinkDue - wall) : 0;
+    }
+    pollOnce(pc, timeoutMicros);
     pc.clock().moveTo(wallMicros());
     present(platform::captureFrame(pc));
   }
@@ -89,6 +107,7 @@ void TerminalHost::onBell(platform::EmulatedPc& /*pc*/) { bellPending_ = true; }
 
 void TerminalHost::onConsoleClosed(platform::EmulatedPc& pc) {
   const platform::Frame frame = platform::captureFrame(pc);
+  flushUnsent();
   output_.clear();
   presenter_.present(frame, output_);
   presenter_.release(frame, output_);
@@ -112,6 +131,7 @@ void TerminalHost::finish() {
     report_.clear();
   }
   if (!released_) {
+    flushUnsent();
     output_.clear();
     presenter_.release(lastFrame_, output_);
     device_.writeAll(output_);
@@ -143,7 +163,8 @@ void TerminalHost::pollOnce(platform::EmulatedPc& pc, int64_t timeoutMicros) {
       timeoutMicros = dueMicros;
     }
   }
-  pollfd ready{device_.lost() ? -1 : device_.fd(), POLLIN, 0};
+  const auto writing = static_cast<short>(unsent_.empty() ? 0 : POLLOUT);
+  pollfd ready{device_.lost() ? -1 : device_.fd(), static_cast<short>(POLLIN | writing), 0};
   timespec timeout{static_cast<time_t>(timeoutMicros / 1'000'000), static_cast<long>(timeoutMicros % 1'000'000) * 1000};
   const int result = ::ppoll(&ready, 1, timeoutMicros < 0 ? nullptr : &timeout, &sleepingSignalMask());
   if (result > 0) {
@@ -151,6 +172,12 @@ void TerminalHost::pollOnce(platform::EmulatedPc& pc, int64_t timeoutMicros) {
       readInput(pc);
     } else if ((ready.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
       lose(pc);
+    }
+    if ((ready.revents & POLLOUT) != 0) {
+      sendUnsent();
+      if (unsent_.empty() && frameWaiting_) {
+        present(lastFrame_);
+      }
     }
   }
   if (decoderTimeoutMs >= 0 && decoder_.pendingTimeoutMs() >= 0 && WallClock::now() >= decoderDue) {
@@ -231,6 +258,7 @@ void TerminalHost::handleSignals(platform::EmulatedPc& pc) {
 }
 
 void TerminalHost::suspend(platform::EmulatedPc& /*pc*/) {
+  flushUnsent();
   output_.clear();
   presenter_.suspend(output_);
   device_.writeAll(output_);
@@ -260,16 +288,39 @@ void TerminalHost::holdWhileTooSmall(platform::EmulatedPc& pc) {
 }
 
 void TerminalHost::present(const platform::Frame& frame) {
+  if (&frame != &lastFrame_) {
+    lastFrame_ = frame;
+  }
+  framePresented_ = true;
+  if (!unsent_.empty()) {
+    frameWaiting_ = true;
+    return;
+  }
+  frameWaiting_ = false;
   output_.clear();
   if (bellPending_) {
     output_.push_back('\a');
     bellPending_ = false;
   }
   presenter_.present(frame, output_);
-  lastFrame_ = frame;
-  framePresented_ = true;
   if (!output_.empty()) {
-    device_.writeAll(output_);
+    unsent_.swap(output_);
+    sendUnsent();
+  }
+}
+
+void TerminalHost::sendUnsent() {
+  const size_t taken = device_.writeAvailable(unsent_);
+  unsent_.erase(0, taken);
+  if (device_.lost()) {
+    unsent_.clear();
+  }
+}
+
+void TerminalHost::flushUnsent() {
+  if (!unsent_.empty()) {
+    device_.writeAll(unsent_);
+    unsent_.clear();
   }
 }
 

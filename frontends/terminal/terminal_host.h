@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "frontends/terminal/frame_presenter.h"
 #include "frontends/terminal/key_decoder.h"
@@ -18,7 +19,10 @@ namespace terminal {
 
 class TerminalHost final : public platform::MachineHost {
  public:
-  explicit TerminalHost(TerminalDevice& device);
+  explicit TerminalHost(TerminalDevice& device, TerminalCapabilities capabilities = {});
+  // Input read before the show began (while the terminal was asked what it can do): it
+  // goes through the key decoder like any other.
+  void takeEarlyInput(platform::EmulatedPc& pc, std::string_view bytes);
 
   void onRefresh(platform::EmulatedPc& pc) override;
   void waitForKey(platform::EmulatedPc& pc) override;
@@ -46,7 +50,14 @@ class TerminalHost final : public platform::MachineHost {
   void suspend(platform::EmulatedPc& pc);
   // While the terminal is too small the show holds still: its clock waits with it.
   void holdWhileTooSmall(platform::EmulatedPc& pc);
+  // Presents `frame` unless the terminal has not yet taken the previous one: then it
+  // waits, and only the newest frame goes out once the terminal is ready, so a slow link
+  // thins the frames out instead of falling behind.
   void present(const platform::Frame& frame);
+  // Hands the terminal what it takes now of the frames' bytes, without waiting.
+  void sendUnsent();
+  // Waits until the terminal took every byte: before output that must not be skipped.
+  void flushUnsent();
   void lose(platform::EmulatedPc& pc);
 
   TerminalDevice& device_;
@@ -61,6 +72,8 @@ class TerminalHost final : public platform::MachineHost {
   bool bellPending_ = false;
   bool released_ = false;
   std::string output_;
+  std::string unsent_;        // of presented frames, not yet taken by the terminal
+  bool frameWaiting_ = false;  // lastFrame_ is newer than what went out
   std::string report_;
 };
 
