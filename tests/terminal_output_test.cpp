@@ -2,6 +2,7 @@
 // what the terminal ends up showing, and that only what changed is sent.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "frontends/terminal/frame_presenter.h"
@@ -13,7 +14,10 @@
 namespace {
 
 using platform::Rgb8;
+using terminal::ColourDepth;
 using terminal::FramePresenter;
+using terminal::PaletteControl;
+using terminal::TerminalCapabilities;
 using terminal::TerminalSize;
 using testing_support::Black;
 using testing_support::Blue;
@@ -33,7 +37,11 @@ testing_terminal::ModelCell visible(testing_terminal::ModelCell cell) {
 
 class Presenting : public testing::Test {
  protected:
-  explicit Presenting(TerminalSize size = {80, 25}) : presenter_(size), model_(size.columns, size.rows), size_(size) {}
+  explicit Presenting(TerminalSize size = {80, 25}, TerminalCapabilities capabilities = {})
+      : presenter_(size, capabilities),
+        model_(size.columns, size.rows, capabilities.erasesInBackground),
+        size_(size),
+        capabilities_(capabilities) {}
 
   std::string present() {
     std::string out;
@@ -47,8 +55,8 @@ class Presenting : public testing::Test {
   }
   // What a terminal that saw only this frame would show.
   ScreenModel freshModel() const {
-    FramePresenter fresh(size_);
-    ScreenModel model(size_.columns, size_.rows);
+    FramePresenter fresh(size_, capabilities_);
+    ScreenModel model(size_.columns, size_.rows, capabilities_.erasesInBackground);
     std::string out;
     fresh.present(platform::captureFrame(pc_), out);
     model.feed(out);
@@ -73,6 +81,7 @@ class Presenting : public testing::Test {
   FramePresenter presenter_;
   ScreenModel model_;
   TerminalSize size_;
+  TerminalCapabilities capabilities_;
 };
 
 TEST_F(Presenting, FreshScreenIsBlankWithExplicitBlackAndTheCursorAtTheTopLeft) {
@@ -270,6 +279,244 @@ TEST(PresentingTooSmall, AsksForALargerTerminalAndDrawsTheScreenOnceItFits) {
   EXPECT_TRUE(model.faults().empty());
   EXPECT_EQ(model.cell(0, 0).glyph, "#");
   EXPECT_EQ(model.rowText(1), std::string(80, ' '));
+}
+
+// ---- Colour forms ---------------------------------------------------------------------
+
+struct FormCase {
+  const char* name;
+  TerminalCapabilities capabilities;
+};
+
+const FormCase Forms[] = {
+    {"TrueColour", {ColourDepth::TrueColour, PaletteControl::None, false}},
+    {"Colours256", {ColourDepth::Indexed256, PaletteControl::None, true}},
+    {"Colours16", {ColourDepth::Indexed16, PaletteControl::None, false}},
+    {"NoColour", {ColourDepth::None, PaletteControl::None, false}},
+    {"XtermPalette", {ColourDepth::TrueColour, PaletteControl::Osc4, true}},
+    {"LinuxConsolePalette", {ColourDepth::Indexed16, PaletteControl::LinuxConsole, true}},
+};
+
+class PresentingInEachForm : public Presenting, public testing::WithParamInterface<FormCase> {
+ protected:
+  PresentingInEachForm() : Presenting({80, 25}, GetParam().capabilities) {}
+
+  // A few cells in the colours the pictures use: dark grey must not turn black, brown is
+  // DAC register 20, bright colours are not bold.
+  void drawSample() {
+    put(0, 0, 'A', 0x1E);   // yellow on blue
+    put(1, 0, 'B', 0x08);   // dark grey on black
+    put(2, 0, 'C', 0x06);   // brown
+    put(3, 0, 'D', 0x4F);   // white on red
+    put(4, 0, 0xDB, 0x70);  // a block in black on light grey
+    put(5, 0, ' ', 0x30);   // a blank on cyan
+  }
+  bool palette() const { return capabilities_.palette != PaletteControl::None; }
+};
+
+TEST_P(PresentingInEachForm, ShowsTheGlyphsAndColoursAsNearAsTheFormAllows) {
+  drawSample();
+  present();
+  EXPECT_EQ(model_.rowText(0).substr(0, 8), "ABCD\u2588 ");
+  for (uint8_t column = 0; column < 6; ++column) {
+    const platform::Frame::CellColours wanted = platform::captureFrame(pc_).cellColours(column, 0);
+    const testing_terminal::ModelCell shown = model_.cell(column, 0);
+    if (capabilities_.depth == ColourDepth::None && !palette()) {
+      EXPECT_FALSE(shown.foreground.has_value() || shown.background.has_value()) << "column " << column;
+      continue;
+    }
+    ASSERT_TRUE(shown.background.has_value()) << "column " << column;
+    // The cube's levels lie at most 20 from the VGA's; every other form is exact.
+    const int tolerance = capabilities_.depth == ColourDepth::Indexed256 && !palette() ? 20 : 0;
+    const auto near = [tolerance](const Rgb8& a, const Rgb8& b) {
+      return std::abs(a.red - b.red) <= tolerance && std::abs(a.green - b.green) <= tolerance &&
+             std::abs(a.blue - b.blue) <= tolerance;
+    };
+    EXPECT_TRUE(near(*shown.background, wanted.background)) << "column " << column;
+    if (shown.glyph != " ") {
+      ASSERT_TRUE(shown.foreground.has_value()) << "column " << column;
+      EXPECT_TRUE(near(*shown.foreground, wanted.foreground)) << "column " << column;
+    }
+  }
+}
+
+TEST_P(PresentingInEachForm, FadeStepsAndCellChangesShowWhatAFreshTerminalWould) {
+  drawSample();
+  present();
+  for (int step = 0; step < 45; ++step) {
+    for (auto& reg : pc_.adapter().dac()) {
+      reg.red = reg.red > 0 ? static_cast<uint8_t>(reg.red - 1) : 0;
+      reg.blue = reg.blue > 1 ? static_cast<uint8_t>(reg.blue - 2) : 0;
+    }
+    put(static_cast<uint8_t>(step), 10, static_cast<uint8_t>('a' + step % 26), static_cast<uint8_t>(step * 7));
+    present();
+    ASSERT_NO_FATAL_FAILURE(expectSameAsFresh()) << "step " << step;
+  }
+}
+
+class PresentingThroughThePalette : public PresentingInEachForm {};
+
+TEST_P(PresentingThroughThePalette, AFadeStepSendsOnlyTheChangedSlots) {
+  drawSample();
+  present();
+  const int slotsBefore = model_.slotsSet();
+  pc_.adapter().dac()[1] = {0, 0, 20};    // blue
+  pc_.adapter().dac()[62] = {50, 50, 0};  // yellow
+  const std::string out = present();
+  EXPECT_EQ(model_.slotsSet() - slotsBefore, 2);
+  EXPECT_EQ(out.find('A'), std::string::npos) << "no cell is written again";
+  EXPECT_EQ(model_.cell(0, 0).background, (Rgb8{0, 0, 81}));
+  EXPECT_EQ(model_.cell(0, 0).foreground, (Rgb8{203, 203, 0}));
+}
+
+TEST_P(PresentingInEachForm, ReleaseGivesThePaletteBackAndKeepsThePictureInItsColours) {
+  drawSample();
+  present();
+  std::string out;
+  presenter_.release(platform::captureFrame(pc_), out);
+  model_.feed(out);
+  EXPECT_TRUE(model_.faults().empty());
+  EXPECT_FALSE(model_.paletteChanged()) << "the user's palette is back";
+  ScreenModel fresh = freshModel();
+  for (int column = 0; column < 6; ++column) {
+    EXPECT_EQ(visible(model_.cell(column, 0)), visible(fresh.cell(column, 0))) << "column " << column;
+  }
+  if (capabilities_.depth == ColourDepth::Indexed16) {
+    EXPECT_EQ(out.find('A'), std::string::npos) << "the 16 slots' own colours are the picture's: nothing to redraw";
+  }
+}
+
+const auto FormName = [](const testing::TestParamInfo<FormCase>& param) { return param.param.name; };
+INSTANTIATE_TEST_SUITE_P(Forms, PresentingInEachForm, testing::ValuesIn(Forms), FormName);
+INSTANTIATE_TEST_SUITE_P(PaletteForms, PresentingThroughThePalette, testing::Values(Forms[4], Forms[5]), FormName);
+
+TEST(PresentingOnTheLinuxConsole, SendsAFadeStepAsItsOwnPaletteSequences) {
+  platform::EmulatedPc pc;
+  FramePresenter presenter({80, 25}, {ColourDepth::Indexed16, PaletteControl::LinuxConsole, true});
+  std::string out;
+  presenter.present(platform::captureFrame(pc), out);
+  out.clear();
+  pc.adapter().dac()[1] = {0, 0, 20};     // VGA blue is slot 4
+  pc.adapter().dac()[20] = {10, 5, 0};    // brown is slot 3
+  pc.adapter().dac()[63] = {63, 63, 62};  // white is slot 15
+  presenter.present(platform::captureFrame(pc), out);
+  EXPECT_EQ(out, "\x1b]P4000051\x1b]P3281400\x1b]Pffffffb");
+  out.clear();
+  presenter.release(platform::captureFrame(pc), out);
+  EXPECT_EQ(out.substr(0, 3), "\x1b]R") << "given back before anything else is written";
+}
+
+TEST(PresentingWithThePalette, SuspendGivesThePaletteBackAndTheRedrawSetsItAgain) {
+  platform::EmulatedPc pc;
+  FramePresenter presenter({80, 25}, {ColourDepth::TrueColour, PaletteControl::Osc4, true});
+  ScreenModel model(80, 25, true);
+  std::string out;
+  presenter.present(platform::captureFrame(pc), out);
+  presenter.suspend(out);
+  model.feed(out);
+  EXPECT_FALSE(model.paletteChanged());
+  out.clear();
+  pc.adapter().dac()[0] = {5, 5, 5};
+  presenter.present(platform::captureFrame(pc), out);
+  model.feed(out);
+  EXPECT_EQ(model.cell(0, 0).background, (Rgb8{20, 20, 20}));
+}
+
+TEST(PresentingWithThePalette, ACrashRestoreHasTheResetOfItsForm) {
+  EXPECT_EQ(FramePresenter({80, 25}, {ColourDepth::TrueColour, PaletteControl::Osc4, true}).paletteRestore(),
+            "\x1b]104\x1b\\");
+  EXPECT_EQ(FramePresenter({80, 25}, {ColourDepth::Indexed16, PaletteControl::LinuxConsole, true}).paletteRestore(),
+            "\x1b]R");
+  EXPECT_EQ(FramePresenter({80, 25}).paletteRestore(), "");
+}
+
+// ---- Scrolling and erasing ------------------------------------------------------------
+
+class PresentingUpdates : public Presenting, public testing::WithParamInterface<bool> {
+ protected:
+  PresentingUpdates() : Presenting({80, 25}, {ColourDepth::TrueColour, PaletteControl::None, GetParam()}) {}
+  // A viewer page: rows 1-23 hold lines `first`.. of a text, each different.
+  void page(int first) {
+    for (uint8_t row = 1; row <= 23; ++row) {
+      const std::string text = "line " + std::to_string(first + row) + " of a text that fills the page, more or less";
+      for (uint8_t column = 0; column < 80; ++column) {
+        put(column, row, column < text.size() ? static_cast<uint8_t>(text[column]) : ' ', 0x1F);
+      }
+    }
+  }
+};
+
+TEST_P(PresentingUpdates, AOneLineMoveScrollsTheRowsInsteadOfSendingThePage) {
+  page(0);
+  present();
+  const std::string full = present();
+  page(1);  // down one line: the rows move up
+  const std::string down = present();
+  ASSERT_NO_FATAL_FAILURE(expectSameAsFresh());
+  EXPECT_NE(down.find("\x1b[1M"), std::string::npos);
+  page(0);  // and back up
+  const std::string up = present();
+  ASSERT_NO_FATAL_FAILURE(expectSameAsFresh());
+  EXPECT_NE(up.find("\x1b[1L"), std::string::npos);
+  EXPECT_LT(down.size(), 400u);
+  EXPECT_LT(up.size(), 400u);
+  EXPECT_TRUE(full.empty());
+}
+
+TEST_P(PresentingUpdates, RowsThatDidNotMoveAreNotScrolled) {
+  page(0);
+  present();
+  put(10, 5, 'X', 0x1F);
+  put(10, 6, 'Y', 0x1F);
+  const std::string out = present();
+  EXPECT_EQ(out.find("\x1b[1M"), std::string::npos);
+  EXPECT_EQ(out.find("\x1b[1L"), std::string::npos);
+  EXPECT_EQ(out.find('r'), std::string::npos) << "no scroll margins";
+}
+
+TEST_P(PresentingUpdates, AClearErasesInTheBackgroundWhereTheTerminalFillsWithIt) {
+  page(0);
+  present();
+  for (uint8_t row = 0; row < 25; ++row) {
+    for (uint8_t column = 0; column < 80; ++column) {
+      put(column, row, ' ', 0x10);
+    }
+  }
+  const std::string out = present();
+  ASSERT_NO_FATAL_FAILURE(expectSameAsFresh());
+  const bool erases = out.find('X') != std::string::npos;
+  EXPECT_EQ(erases, GetParam()) << "erase only where it fills with the background";
+  if (GetParam()) {
+    EXPECT_LT(out.size(), 700u);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BackgroundColourErase, PresentingUpdates, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& param) { return param.param ? "Bce" : "NoBce"; });
+
+// ---- Blink ----------------------------------------------------------------------------
+
+TEST(BlinkShows, OnlyWhereAShownCellLooksDifferentInItsTwoPhases) {
+  struct Case {
+    const char* name;
+    uint8_t row;
+    uint8_t character;
+    uint8_t attribute;
+    uint16_t terminalRows;
+    bool shows;
+  };
+  const Case cases[] = {
+      {"no blinking cell", 3, 'X', 0x1F, 25, false},
+      {"a blinking glyph", 3, 'X', 0x9F, 25, true},
+      {"a blinking blank", 3, ' ', 0x9F, 25, false},
+      {"a blinking glyph on row 25 of a 24-row terminal", 24, 'X', 0x9F, 24, false},
+  };
+  for (const Case& c : cases) {
+    platform::EmulatedPc pc;
+    pc.adapter().putCell(5, c.row, c.character, c.attribute);
+    const FramePresenter presenter({80, c.terminalRows});
+    EXPECT_EQ(presenter.blinkShows(platform::captureFrame(pc)), c.shows) << c.name;
+  }
 }
 
 }  // namespace

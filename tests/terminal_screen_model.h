@@ -1,8 +1,13 @@
 // A tiny terminal for tests: it understands exactly the sequences the terminal front end
-// may send (cursor position, 24-bit colours, reset, clear, cursor visibility, CR, LF, BEL)
-// and records anything else as a fault, so a stray control byte cannot hide.
+// may send (cursor position, colours in 24-bit, 256 and 16-colour SGR, reset, clear, cursor
+// visibility, scroll margins, line insert and delete, character erase, palette slots set
+// and reset in xterm's and the Linux console's forms, CR, LF, BEL) and records anything
+// else as a fault, so a stray control byte cannot hide. Indexed colours are looked up in
+// its palette when a cell is read, as a terminal repaints them when a slot changes.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,16 +25,46 @@ struct ModelCell {
   friend bool operator==(const ModelCell&, const ModelCell&) = default;
 };
 
+// The model's own 16 colours before any palette command: the VGA's text colours in SGR
+// order, so that a correct 16-colour picture shows exactly the VGA's colours.
+inline constexpr std::array<platform::Rgb8, 16> ModelDefaultSlots{{
+    {0x00, 0x00, 0x00},
+    {0xAA, 0x00, 0x00},
+    {0x00, 0xAA, 0x00},
+    {0xAA, 0x55, 0x00},
+    {0x00, 0x00, 0xAA},
+    {0xAA, 0x00, 0xAA},
+    {0x00, 0xAA, 0xAA},
+    {0xAA, 0xAA, 0xAA},
+    {0x55, 0x55, 0x55},
+    {0xFF, 0x55, 0x55},
+    {0x55, 0xFF, 0x55},
+    {0xFF, 0xFF, 0x55},
+    {0x55, 0x55, 0xFF},
+    {0xFF, 0x55, 0xFF},
+    {0x55, 0xFF, 0xFF},
+    {0xFF, 0xFF, 0xFF},
+}};
+
 class ScreenModel {
  public:
-  ScreenModel(int columns, int rows) : columns_(columns), rows_(rows), cells_(static_cast<size_t>(columns * rows)) {}
+  // `backgroundColourErase`: erased and inserted cells take the current background, as
+  // terminals with terminfo's "bce" do; otherwise they take the default colours.
+  ScreenModel(int columns, int rows, bool backgroundColourErase = false)
+      : columns_(columns),
+        rows_(rows),
+        backgroundColourErase_(backgroundColourErase),
+        cells_(static_cast<size_t>(columns * rows)),
+        marginBottom_(rows - 1) {
+    resetPalette();
+  }
 
   void feed(std::string_view bytes) {
     size_t i = 0;
     while (i < bytes.size()) {
       const auto byte = static_cast<unsigned char>(bytes[i]);
       if (byte == 0x1b) {
-        i = sequence(bytes, i);
+        i = escape(bytes, i);
       } else if (byte == '\r') {
         column_ = 0;
         pendingWrap_ = false;
@@ -51,11 +86,15 @@ class ScreenModel {
     }
   }
 
-  const ModelCell& cell(int column, int row) const { return cells_[static_cast<size_t>(row * columns_ + column)]; }
+  // A cell as it shows now: indexed colours through the current palette.
+  ModelCell cell(int column, int row) const {
+    const RawCell& raw = cells_[static_cast<size_t>(row * columns_ + column)];
+    return {raw.glyph, resolve(raw.foreground), resolve(raw.background)};
+  }
   std::string rowText(int row) const {
     std::string text;
     for (int column = 0; column < columns_; ++column) {
-      text += cell(column, row).glyph;
+      text += cells_[static_cast<size_t>(row * columns_ + column)].glyph;
     }
     return text;
   }
@@ -64,15 +103,67 @@ class ScreenModel {
   bool cursorVisible() const { return cursorVisible_; }
   int bells() const { return bells_; }
   const std::vector<std::string>& faults() const { return faults_; }
+  // Whether any palette slot differs from the model's own colours.
+  bool paletteChanged() const { return paletteChanged_; }
+  // Slots set by palette commands so far, counting each slot of each command.
+  int slotsSet() const { return slotsSet_; }
 
  private:
+  struct Ink {
+    enum class Kind { Default, Rgb, Indexed } kind = Kind::Default;
+    platform::Rgb8 rgb{};
+    int index = 0;
+  };
+  struct RawCell {
+    std::string glyph = " ";
+    Ink foreground;
+    Ink background;
+  };
+
+  std::optional<platform::Rgb8> resolve(const Ink& ink) const {
+    switch (ink.kind) {
+      case Ink::Kind::Rgb:
+        return ink.rgb;
+      case Ink::Kind::Indexed:
+        return palette_[static_cast<size_t>(ink.index)];
+      case Ink::Kind::Default:
+        break;
+    }
+    return std::nullopt;
+  }
+
+  void resetPalette() {
+    static constexpr std::array<uint8_t, 6> Levels{0, 95, 135, 175, 215, 255};
+    for (size_t slot = 0; slot < 16; ++slot) {
+      palette_[slot] = ModelDefaultSlots[slot];
+    }
+    for (size_t index = 16; index < 232; ++index) {
+      const size_t cube = index - 16;
+      palette_[index] = {Levels[cube / 36], Levels[cube / 6 % 6], Levels[cube % 6]};
+    }
+    for (size_t index = 232; index < 256; ++index) {
+      const auto grey = static_cast<uint8_t>(8 + 10 * (index - 232));
+      palette_[index] = {grey, grey, grey};
+    }
+    paletteChanged_ = false;
+  }
+
+  RawCell blank() const {
+    RawCell cell;
+    if (backgroundColourErase_) {
+      cell.background = background_;
+    }
+    return cell;
+  }
+  RawCell& at(int column, int row) { return cells_[static_cast<size_t>(row * columns_ + column)]; }
+
   void put(std::string glyph) {
     if (pendingWrap_) {
       column_ = 0;
       lineFeed();
       pendingWrap_ = false;
     }
-    cells_[static_cast<size_t>(row_ * columns_ + column_)] = {std::move(glyph), foreground_, background_};
+    at(column_, row_) = {std::move(glyph), foreground_, background_};
     if (column_ + 1 < columns_) {
       ++column_;
     } else {
@@ -81,27 +172,131 @@ class ScreenModel {
   }
 
   void lineFeed() {
-    if (row_ + 1 < rows_) {
+    if (row_ == marginBottom_) {
+      deleteLinesAt(marginTop_, 1);
+    } else if (row_ + 1 < rows_) {
       ++row_;
-      return;
     }
-    cells_.erase(cells_.begin(), cells_.begin() + columns_);
-    cells_.resize(static_cast<size_t>(columns_ * rows_));
   }
 
-  size_t sequence(std::string_view bytes, size_t start) {
-    if (start + 1 >= bytes.size() || bytes[start + 1] != '[') {
-      faults_.push_back("escape without [");
-      return start + 1;
+  // Lines from `row` to the bottom margin move up by `count`; blank lines come in below.
+  void deleteLinesAt(int row, int count) {
+    for (int target = row; target <= marginBottom_; ++target) {
+      for (int column = 0; column < columns_; ++column) {
+        at(column, target) = target + count <= marginBottom_ ? at(column, target + count) : blank();
+      }
     }
-    size_t i = start + 2;
+  }
+  void insertLinesAt(int row, int count) {
+    for (int target = marginBottom_; target >= row; --target) {
+      for (int column = 0; column < columns_; ++column) {
+        at(column, target) = target - count >= row ? at(column, target - count) : blank();
+      }
+    }
+  }
+
+  size_t escape(std::string_view bytes, size_t start) {
+    if (start + 1 < bytes.size() && bytes[start + 1] == '[') {
+      return controlSequence(bytes, start + 2);
+    }
+    if (start + 1 < bytes.size() && bytes[start + 1] == ']') {
+      return operatingSystemCommand(bytes, start + 2);
+    }
+    faults_.push_back("escape without [ or ]");
+    return start + 1;
+  }
+
+  static int hexValue(char digit) {
+    if (digit >= '0' && digit <= '9') {
+      return digit - '0';
+    }
+    if (digit >= 'a' && digit <= 'f') {
+      return digit - 'a' + 10;
+    }
+    return -1;  // the forms we send use lower case only
+  }
+  // Two lower-case hex digits at `at`, or -1.
+  static int hexByte(std::string_view text, size_t at) {
+    if (at + 2 > text.size()) {
+      return -1;
+    }
+    const int high = hexValue(text[at]);
+    const int low = hexValue(text[at + 1]);
+    return high < 0 || low < 0 ? -1 : high * 16 + low;
+  }
+
+  size_t operatingSystemCommand(std::string_view bytes, size_t i) {
+    if (i < bytes.size() && bytes[i] == 'R') {  // the Linux console: every slot back
+      resetPalette();
+      return i + 1;
+    }
+    if (i < bytes.size() && bytes[i] == 'P') {  // the Linux console: P n rr gg bb
+      const int slot = i + 1 < bytes.size() ? hexValue(bytes[i + 1]) : -1;
+      const int red = hexByte(bytes, i + 2);
+      const int green = hexByte(bytes, i + 4);
+      const int blue = hexByte(bytes, i + 6);
+      if (slot < 0 || red < 0 || green < 0 || blue < 0) {
+        faults_.push_back("malformed ESC ] P");
+        return i + 1;
+      }
+      setSlot(slot, {static_cast<uint8_t>(red), static_cast<uint8_t>(green), static_cast<uint8_t>(blue)});
+      return i + 8;
+    }
+    const size_t end = bytes.find("\x1b\\", i);
+    if (end == std::string_view::npos) {
+      faults_.push_back("unfinished OSC");
+      return bytes.size();
+    }
+    const std::string_view body = bytes.substr(i, end - i);
+    if (body == "104") {
+      resetPalette();
+    } else if (body.substr(0, 2) == "4;") {
+      paletteCommand(body.substr(2));
+    } else {
+      faults_.push_back("unknown OSC " + std::string(body));
+    }
+    return end + 2;
+  }
+
+  // slot;rgb:RR/GG/BB;slot;rgb:...
+  void paletteCommand(std::string_view pairs) {
+    while (!pairs.empty()) {
+      const size_t separator = pairs.find(';');
+      if (separator == std::string_view::npos) {
+        faults_.push_back("palette slot without colour");
+        return;
+      }
+      const int slot = std::stoi(std::string(pairs.substr(0, separator)));
+      const std::string_view spec = pairs.substr(separator + 1, 12);
+      const int red = hexByte(spec, 4);
+      const int green = hexByte(spec, 7);
+      const int blue = hexByte(spec, 10);
+      if (spec.substr(0, 4) != "rgb:" || spec.size() < 12 || spec[6] != '/' || spec[9] != '/' || red < 0 || green < 0 ||
+          blue < 0 || slot < 0 || slot > 255) {
+        faults_.push_back("malformed OSC 4 colour " + std::string(spec));
+        return;
+      }
+      setSlot(slot, {static_cast<uint8_t>(red), static_cast<uint8_t>(green), static_cast<uint8_t>(blue)});
+      pairs.remove_prefix(std::min(pairs.size(), separator + 1 + 12 + 1));
+    }
+  }
+
+  void setSlot(int slot, const platform::Rgb8& colour) {
+    palette_[static_cast<size_t>(slot)] = colour;
+    paletteChanged_ = true;
+    ++slotsSet_;
+  }
+
+  size_t controlSequence(std::string_view bytes, size_t i) {
     const bool isPrivate = i < bytes.size() && bytes[i] == '?';
     if (isPrivate) {
       ++i;
     }
     std::vector<int> numbers;
     std::string number;
+    bool anyNumber = false;
     while (i < bytes.size() && ((bytes[i] >= '0' && bytes[i] <= '9') || bytes[i] == ';')) {
+      anyNumber = true;
       if (bytes[i] == ';') {
         numbers.push_back(number.empty() ? 0 : std::stoi(number));
         number.clear();
@@ -117,20 +312,39 @@ class ScreenModel {
     }
     const char final = bytes[i];
     pendingWrap_ = false;
+    const int count = std::max(1, numbers[0]);
     if (isPrivate && numbers == std::vector<int>{25} && (final == 'h' || final == 'l')) {
       cursorVisible_ = final == 'h';
-    } else if (!isPrivate && final == 'H') {
-      row_ = std::max(1, numbers[0]) - 1;
-      column_ = numbers.size() > 1 ? std::max(1, numbers[1]) - 1 : 0;
-      row_ = std::min(row_, rows_ - 1);
-      column_ = std::min(column_, columns_ - 1);
-    } else if (!isPrivate && final == 'J' && numbers == std::vector<int>{2}) {
-      for (ModelCell& cell : cells_) {
-        cell = {" ", foreground_, background_};
+    } else if (isPrivate) {
+      faults_.push_back(std::string("unknown private mode ending in ") + final);
+    } else if (final == 'H') {
+      row_ = std::min(std::max(1, numbers[0]) - 1, rows_ - 1);
+      column_ = numbers.size() > 1 ? std::min(std::max(1, numbers[1]) - 1, columns_ - 1) : 0;
+    } else if (final == 'J' && numbers == std::vector<int>{2}) {
+      std::fill(cells_.begin(), cells_.end(), blank());
+    } else if (final == 'r') {
+      marginTop_ = anyNumber ? std::max(1, numbers[0]) - 1 : 0;
+      marginBottom_ = anyNumber && numbers.size() > 1 && numbers[1] > 0 ? numbers[1] - 1 : rows_ - 1;
+      if (marginTop_ >= marginBottom_ || marginBottom_ >= rows_) {
+        faults_.push_back("bad scroll margins");
+        marginTop_ = 0;
+        marginBottom_ = rows_ - 1;
       }
-    } else if (!isPrivate && final == 'r') {
       row_ = column_ = 0;
-    } else if (!isPrivate && final == 'm') {
+    } else if (final == 'M' || final == 'L') {
+      if (row_ < marginTop_ || row_ > marginBottom_) {
+        faults_.push_back("line insert or delete outside the margins");
+      } else if (final == 'M') {
+        deleteLinesAt(row_, count);
+      } else {
+        insertLinesAt(row_, count);
+      }
+      column_ = 0;
+    } else if (final == 'X') {
+      for (int column = column_; column < std::min(columns_, column_ + count); ++column) {
+        at(column, row_) = blank();
+      }
+    } else if (final == 'm') {
       sgr(numbers);
     } else {
       faults_.push_back(std::string("unknown sequence ending in ") + final);
@@ -140,30 +354,49 @@ class ScreenModel {
 
   void sgr(const std::vector<int>& numbers) {
     for (size_t k = 0; k < numbers.size(); ++k) {
-      if (numbers[k] == 0) {
-        foreground_.reset();
-        background_.reset();
-      } else if ((numbers[k] == 38 || numbers[k] == 48) && k + 4 < numbers.size() && numbers[k + 1] == 2) {
+      const int code = numbers[k];
+      if (code == 0) {
+        foreground_ = {};
+        background_ = {};
+      } else if ((code == 38 || code == 48) && k + 4 < numbers.size() && numbers[k + 1] == 2) {
         const platform::Rgb8 colour{static_cast<uint8_t>(numbers[k + 2]), static_cast<uint8_t>(numbers[k + 3]),
                                     static_cast<uint8_t>(numbers[k + 4])};
-        (numbers[k] == 38 ? foreground_ : background_) = colour;
+        (code == 38 ? foreground_ : background_) = {Ink::Kind::Rgb, colour, 0};
         k += 4;
+      } else if ((code == 38 || code == 48) && k + 2 < numbers.size() && numbers[k + 1] == 5) {
+        (code == 38 ? foreground_ : background_) = {Ink::Kind::Indexed, {}, numbers[k + 2]};
+        k += 2;
+      } else if (code >= 30 && code <= 37) {
+        foreground_ = {Ink::Kind::Indexed, {}, code - 30};
+      } else if (code >= 90 && code <= 97) {
+        foreground_ = {Ink::Kind::Indexed, {}, code - 90 + 8};
+      } else if (code >= 40 && code <= 47) {
+        background_ = {Ink::Kind::Indexed, {}, code - 40};
+      } else if (code >= 100 && code <= 107) {
+        background_ = {Ink::Kind::Indexed, {}, code - 100 + 8};
       } else {
-        faults_.push_back("unknown SGR " + std::to_string(numbers[k]));
+        // Bold and dim among them: terminals differ on what they do to a colour.
+        faults_.push_back("unknown SGR " + std::to_string(code));
       }
     }
   }
 
   int columns_;
   int rows_;
-  std::vector<ModelCell> cells_;
+  bool backgroundColourErase_;
+  std::vector<RawCell> cells_;
+  std::array<platform::Rgb8, 256> palette_{};
+  bool paletteChanged_ = false;
+  int slotsSet_ = 0;
+  int marginTop_ = 0;
+  int marginBottom_;
   int column_ = 0;
   int row_ = 0;
   bool pendingWrap_ = false;
   bool cursorVisible_ = true;
   int bells_ = 0;
-  std::optional<platform::Rgb8> foreground_;
-  std::optional<platform::Rgb8> background_;
+  Ink foreground_;
+  Ink background_;
   std::vector<std::string> faults_;
 };
 

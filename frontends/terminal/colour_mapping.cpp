@@ -20,25 +20,25 @@ int distance(const platform::Rgb8& a, const platform::Rgb8& b) {
 
 // The cube is separable: the nearest entry takes the nearest level on each axis.
 uint8_t nearestCubeLevel(uint8_t value) {
-  uint8_t best = 0;
-  for (uint8_t level = 1; level < CubeLevels.size(); ++level) {
+  size_t best = 0;
+  for (size_t level = 1; level < CubeLevels.size(); ++level) {
     if (std::abs(value - CubeLevels[level]) < std::abs(value - CubeLevels[best])) {
       best = level;
     }
   }
-  return best;
+  return static_cast<uint8_t>(best);
 }
 
 }  // namespace
 
 uint8_t nearestSgrSlot(const platform::Rgb8& colour) {
-  uint8_t best = 0;
-  for (uint8_t vga = 1; vga < VgaTextColours.size(); ++vga) {
+  size_t best = 0;
+  for (size_t vga = 1; vga < VgaTextColours.size(); ++vga) {
     if (distance(colour, VgaTextColours[vga]) < distance(colour, VgaTextColours[best])) {
       best = vga;
     }
   }
-  return sgrSlotForVgaColour(best);
+  return sgrSlotForVgaColour(static_cast<uint8_t>(best));
 }
 
 platform::Rgb8 xterm256Colour(uint8_t index) {
@@ -61,7 +61,7 @@ uint8_t nearestXterm256(const platform::Rgb8& colour) {
       best = grey;
     }
   }
-  return best;
+  return static_cast<uint8_t>(best);
 }
 
 }  // namespace terminal

@@ -78,8 +78,7 @@ class FramePresenter {
   using Inks = std::array<InkCode, PaletteSlots>;
   // The ink of each of the 16 text colours in `frame`.
   Inks inksFor(const platform::Frame& frame) const;
-  static ShownCell shownCell(const platform::Frame& frame, const Inks& inks, uint8_t column, uint8_t row,
-                             bool blinkOn);
+  static ShownCell shownCell(const platform::Frame& frame, const Inks& inks, uint8_t column, uint8_t row, bool blinkOn);
   // The first screen row the terminal shows: 1 on a 24-row terminal while the cursor stands
   // on row 25, as a real 24-row screen would have scrolled, else 0.
   uint8_t firstShownRow(const platform::Frame& frame) const;
@@ -119,7 +118,7 @@ class FramePresenter {
   std::optional<bool> cursorVisible_;  // none: unknown
   bool cursorHiddenForDrawing_ = false;
   std::array<platform::Rgb8, PaletteSlots> paletteShown_{};
-  bool paletteValid_ = false;  // paletteShown_ is what the terminal's slots hold
+  bool paletteValid_ = false;    // paletteShown_ is what the terminal's slots hold
   bool paletteChanged_ = false;  // the terminal's slots are not the user's any more
 };
 

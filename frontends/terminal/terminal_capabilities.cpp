@@ -46,6 +46,7 @@ bool tmuxTakesPalette(std::string_view version) {
 
 bool isLinuxConsole(const TerminalDescription& terminal) { return startsWith(terminal.term, "linux"); }
 bool isDumb(const TerminalDescription& terminal) { return terminal.term.empty() || terminal.term == "dumb"; }
+bool isGnuScreen(const TerminalDescription& terminal) { return startsWith(terminal.term, "screen") && !terminal.tmux; }
 
 }  // namespace
 
@@ -70,6 +71,7 @@ TerminalDescription describeTerminalFromEnvironment() {
   TerminalDescription terminal;
   terminal.term = environment("TERM");
   terminal.colorTerm = environment("COLORTERM");
+  terminal.tmux = !environment("TMUX").empty();
   int error = 0;
   // fd -1: read the terminfo entry only, without touching the terminal.
   if (!terminal.term.empty() && setupterm(terminal.term.c_str(), -1, &error) == OK) {
@@ -88,7 +90,8 @@ ColourDepth colourDepthFor(const TerminalDescription& terminal) {
   if (isDumb(terminal)) {
     return ColourDepth::None;
   }
-  if (terminal.colorTerm == "truecolor" || terminal.colorTerm == "24bit" || terminal.directColour) {
+  const bool colorTermSaysDirect = terminal.colorTerm == "truecolor" || terminal.colorTerm == "24bit";
+  if ((colorTermSaysDirect && !isGnuScreen(terminal)) || terminal.directColour) {
     return ColourDepth::TrueColour;
   }
   if (!terminal.terminfoFound) {

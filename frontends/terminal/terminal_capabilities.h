@@ -41,21 +41,24 @@ std::optional<ColourChoice> parseColourChoice(std::string_view name);
 struct TerminalDescription {
   std::string term;       // TERM
   std::string colorTerm;  // COLORTERM
+  bool tmux = false;      // TMUX is set: inside tmux, whatever TERM says
   bool terminfoFound = false;
-  int colours = -1;  // terminfo "colors"; -1 when absent
-  bool directColour = false;  // terminfo "RGB" (ncurses) or "Tc" (tmux)
+  int colours = -1;                    // terminfo "colors"; -1 when absent
+  bool directColour = false;           // terminfo "RGB" (ncurses) or "Tc" (tmux)
   bool backgroundColourErase = false;  // terminfo "bce"
 };
 TerminalDescription describeTerminalFromEnvironment();
 
 // The depth the description promises, in this order: COLORTERM truecolor/24bit, RGB or
-// Tc, colors >= 256, colors >= 8; none for "dumb" or fewer colours.
+// Tc, colors >= 256, colors >= 8; none for "dumb" or fewer colours. Inside GNU screen
+// COLORTERM is the outer terminal's, left in the environment: screen itself reads 24-bit
+// codes wrongly, so there it counts for nothing.
 ColourDepth colourDepthFor(const TerminalDescription& terminal);
 
 // Answers to the start-up queries, picked out of the terminal's input.
 struct QueryAnswers {
-  bool paletteAnswered = false;  // OSC 4 ; n ; rgb:... came back
-  std::string version;           // XTVERSION's text, as "XTerm(379)" or "tmux 3.3a"
+  bool paletteAnswered = false;           // OSC 4 ; n ; rgb:... came back
+  std::string version;                    // XTVERSION's text, as "XTerm(379)" or "tmux 3.3a"
   bool deviceAttributesAnswered = false;  // DA1: the last answer of all
 };
 

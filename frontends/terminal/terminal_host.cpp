@@ -27,10 +27,7 @@ uint64_t nextBlinkChange(uint64_t refresh) { return (refresh / BlinkRefreshes + 
 }  // namespace
 
 TerminalHost::TerminalHost(TerminalDevice& device, TerminalCapabilities capabilities)
-    : device_(device),
-      presenter_(device.size(), capabilities),
-      wallStart_(WallClock::now()),
-      lastInputAt_(wallStart_) {
+    : device_(device), presenter_(device.size(), capabilities), wallStart_(WallClock::now()), lastInputAt_(wallStart_) {
   output_.reserve(size_t{64} * 1024);
   unsent_.reserve(size_t{64} * 1024);
   armCrashPaletteRestore(presenter_.paletteRestore());

@@ -72,7 +72,7 @@ class TerminalHost final : public platform::MachineHost {
   bool bellPending_ = false;
   bool released_ = false;
   std::string output_;
-  std::string unsent_;        // of presented frames, not yet taken by the terminal
+  std::string unsent_;         // of presented frames, not yet taken by the terminal
   bool frameWaiting_ = false;  // lastFrame_ is newer than what went out
   std::string report_;
 };
