@@ -287,7 +287,9 @@ TEST_F(ShowInTerminal, SecondCtrlCDuringAFadeEndsTheShowAtOnceWithoutCaretC) {
 // fade's grey.
 TEST_F(ShowInTerminal, TerminationSignalDuringAFadeEndsWith255InTheColoursFoundAtStart) {
   writeNumberedText(3);
-  TmuxPane pane(Program, options());
+  TmuxPane::Options trueColour = options();
+  trueColour.arguments = {"--colour=24bit"};  // the fade shows in the cells' own colours
+  TmuxPane pane(Program, trueColour);
   ASSERT_TRUE(pane.waitForRow(CaptionRow, captionLine(FirstCaption))) << pane.dump();
   const std::string fullGrey = "\x1b[38;2;170;170;170mQuorbel";
   const auto captionStyle = [&] { return pane.styledRows().at(static_cast<size_t>(CaptionRow)); };
