@@ -1,0 +1,53 @@
+#include "frontends/window/picture_geometry.h"
+
+#include <algorithm>
+
+#include "frontends/render/screen_raster.h"
+
+namespace window {
+
+namespace {
+
+constexpr int ScreenWidth = static_cast<int>(render::ScreenWidth);
+constexpr int ScreenHeight = static_cast<int>(render::ScreenHeight);
+// A VGA monitor showed the 400 lines over the height that a 4:3 picture 720 wide has.
+constexpr int MonitorHeight = ScreenWidth * 3 / 4;
+
+int ceilDiv(int value, int divisor) { return (value + divisor - 1) / divisor; }
+
+}  // namespace
+
+int pictureWidth(Aspect /*aspect*/) { return ScreenWidth; }
+
+int pictureHeight(Aspect aspect) { return aspect == Aspect::Square ? ScreenHeight : MonitorHeight; }
+
+int openingScale(Aspect aspect, unsigned requested, int usableWidth, int usableHeight) {
+  const int fits = std::min(usableWidth / pictureWidth(aspect), usableHeight / pictureHeight(aspect));
+  const int wanted = requested == 0 ? fits : static_cast<int>(std::min(requested, MaxScale));
+  return std::max(1, std::min(wanted, fits));
+}
+
+PictureRect pictureRect(Aspect aspect, int width, int height) {
+  const int sourceWidth = pictureWidth(aspect);
+  const int sourceHeight = pictureHeight(aspect);
+  PictureRect rect{0, 0, width, height};
+  const int factor = std::min(width / sourceWidth, height / sourceHeight);
+  if (aspect == Aspect::Square && factor >= 1) {
+    rect.width = sourceWidth * factor;
+    rect.height = sourceHeight * factor;
+  } else if (width * sourceHeight < height * sourceWidth) {
+    rect.height = width * sourceHeight / sourceWidth;  // narrower than the picture: bars above and below
+  } else {
+    rect.width = height * sourceWidth / sourceHeight;  // wider: bars left and right
+  }
+  rect.x = (width - rect.width) / 2;
+  rect.y = (height - rect.height) / 2;
+  return rect;
+}
+
+ScaleFactors sharpFactors(const PictureRect& rect, int limit) {
+  return {std::clamp(ceilDiv(rect.width, ScreenWidth), 1, limit),
+          std::clamp(ceilDiv(rect.height, ScreenHeight), 1, limit)};
+}
+
+}  // namespace window

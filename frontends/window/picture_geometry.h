@@ -1,0 +1,49 @@
+// Where the 720x400 screen goes in a window: its size at start, the rectangle it fills as
+// the window is resized, and the sharp intermediate the 4:3 picture is smoothed from.
+// Pure arithmetic, so that the scaling rules are tested without a display.
+#pragma once
+
+#include <cstdint>
+
+namespace window {
+
+enum class Aspect : uint8_t {
+  FourByThree,  // 720x400 shown 4:3, as a VGA monitor showed mode 3 (pixels 1.35 times as tall)
+  Square,       // one screen pixel per square block of window pixels
+};
+
+struct PictureRect {
+  int x;
+  int y;
+  int width;
+  int height;
+  friend bool operator==(const PictureRect&, const PictureRect&) = default;
+};
+
+struct ScaleFactors {
+  int horizontal;
+  int vertical;
+  friend bool operator==(const ScaleFactors&, const ScaleFactors&) = default;
+};
+
+inline constexpr unsigned MaxScale = 16;
+
+// The picture's size at scale 1: 720x400, or 720x540 for the 4:3 picture.
+int pictureWidth(Aspect aspect);
+int pictureHeight(Aspect aspect);
+
+// The whole multiple the window opens at: `requested` (1 to MaxScale), but never more than
+// fits `usableWidth` x `usableHeight`; 0 asks for the largest that fits. At least 1.
+int openingScale(Aspect aspect, unsigned requested, int usableWidth, int usableHeight);
+
+// The picture centred in a drawable area of `width` x `height`. Square pixels take the
+// largest whole multiple that fits (a window smaller than the screen shrinks it to fit);
+// the 4:3 picture fills the area as far as its shape allows.
+PictureRect pictureRect(Aspect aspect, int width, int height);
+
+// How many times to blow the screen up with nearest-neighbour pixels before smoothing it
+// down to `rect`: the smallest whole multiples at least as large, so that every screen
+// pixel keeps the same size and the picture stays sharp. At most `limit` each way.
+ScaleFactors sharpFactors(const PictureRect& rect, int limit);
+
+}  // namespace window

@@ -1,0 +1,144 @@
+#include "frontends/window/vga_window.h"
+
+namespace window {
+
+namespace {
+
+constexpr int ScreenWidth = static_cast<int>(render::ScreenWidth);
+constexpr int ScreenHeight = static_cast<int>(render::ScreenHeight);
+constexpr int ScreenPitch = ScreenWidth * 3;
+// Larger intermediates gain nothing visible and may pass the graphics device's limits.
+constexpr int MaxSharpFactor = 8;
+
+}  // namespace
+
+VgaWindow::~VgaWindow() {
+  destroyTextures();
+  if (renderer_ != nullptr) {
+    SDL_DestroyRenderer(renderer_);
+  }
+  if (window_ != nullptr) {
+    SDL_DestroyWindow(window_);
+  }
+  SDL_Quit();
+}
+
+bool VgaWindow::open(Aspect aspect, unsigned scale, std::string& error) {
+  aspect_ = aspect;
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    error = SDL_GetError();
+    return false;
+  }
+  SDL_Rect usable{0, 0, 0, 0};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
+    usable = {0, 0, pictureWidth(aspect), pictureHeight(aspect)};
+  }
+  const int factor = openingScale(aspect, scale, usable.w, usable.h);
+  window_ = SDL_CreateWindow("Quorbel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, pictureWidth(aspect) * factor,
+                             pictureHeight(aspect) * factor, SDL_WINDOW_RESIZABLE);
+  if (window_ == nullptr) {
+    error = SDL_GetError();
+    return false;
+  }
+  SDL_SetWindowMinimumSize(window_, pictureWidth(aspect) / 4, pictureHeight(aspect) / 4);
+  // No vsync: the host presents at the machine's refreshes, and only when the picture changed.
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE);
+  if (renderer_ == nullptr) {
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (renderer_ == nullptr || !createScreenTexture()) {
+    error = SDL_GetError();
+    return false;
+  }
+  SDL_StartTextInput();
+  return true;
+}
+
+bool VgaWindow::createScreenTexture() {
+  screen_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, ScreenWidth, ScreenHeight);
+  if (screen_ == nullptr) {
+    return false;
+  }
+  SDL_SetTextureScaleMode(screen_, SDL_ScaleModeNearest);
+  return true;
+}
+
+void VgaWindow::destroyTextures() {
+  if (sharp_ != nullptr) {
+    SDL_DestroyTexture(sharp_);
+    sharp_ = nullptr;
+  }
+  if (screen_ != nullptr) {
+    SDL_DestroyTexture(screen_);
+    screen_ = nullptr;
+  }
+  sharpFactors_ = {0, 0};
+}
+
+void VgaWindow::show(render::ScreenPixelsView pixels) {
+  if (screen_ == nullptr) {
+    return;
+  }
+  SDL_UpdateTexture(screen_, nullptr, pixels.data(), ScreenPitch);
+  shown_ = true;
+  redraw();
+}
+
+void VgaWindow::recreateTextures(render::ScreenPixelsView pixels) {
+  destroyTextures();
+  if (createScreenTexture() && shown_) {
+    show(pixels);
+  }
+}
+
+bool VgaWindow::prepareSharpTexture(const PictureRect& rect) {
+  const ScaleFactors factors = sharpFactors(rect, MaxSharpFactor);
+  if (sharp_ == nullptr || factors != sharpFactors_) {
+    if (sharp_ != nullptr) {
+      SDL_DestroyTexture(sharp_);
+    }
+    sharp_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
+                               ScreenWidth * factors.horizontal, ScreenHeight * factors.vertical);
+    sharpFactors_ = factors;
+    if (sharp_ == nullptr) {
+      return false;
+    }
+    SDL_SetTextureScaleMode(sharp_, SDL_ScaleModeLinear);
+  }
+  if (SDL_SetRenderTarget(renderer_, sharp_) != 0) {
+    return false;
+  }
+  SDL_RenderCopy(renderer_, screen_, nullptr, nullptr);
+  SDL_SetRenderTarget(renderer_, nullptr);
+  return true;
+}
+
+void VgaWindow::redraw() {
+  if (!shown_) {
+    return;  // nothing to show yet: the texture holds no screen
+  }
+  int width = 0;
+  int height = 0;
+  SDL_GetRendererOutputSize(renderer_, &width, &height);
+  const PictureRect picture = pictureRect(aspect_, width, height);
+  const SDL_Rect target{picture.x, picture.y, picture.width, picture.height};
+  // The 4:3 picture stretches lines by a fraction: blown up to whole multiples first and
+  // smoothed down from there, every line keeps the same height and stays sharp. Where the
+  // renderer cannot, lines are repeated unevenly instead.
+  const bool sharp = aspect_ == Aspect::FourByThree && prepareSharpTexture(picture);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, SDL_ALPHA_OPAQUE);
+  SDL_RenderClear(renderer_);
+  SDL_RenderCopy(renderer_, sharp ? sharp_ : screen_, nullptr, &target);
+  SDL_RenderPresent(renderer_);
+}
+
+void VgaWindow::toggleFullScreen() {
+  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  // The pointer would stand in the middle of the screen; in a window it stays, to reach
+  // the window's frame.
+  SDL_ShowCursor(full ? SDL_ENABLE : SDL_DISABLE);
+  redraw();
+}
+
+}  // namespace window

@@ -1,0 +1,50 @@
+// The window a VGA screen is shown in: one streaming 720x400 texture, scaled by whole
+// multiples with nearest-neighbour pixels, or stretched to the 4:3 picture of a VGA
+// monitor through a sharp intermediate so that every screen pixel keeps an even size.
+#pragma once
+
+#include <SDL.h>
+
+#include <string>
+
+#include "frontends/render/screen_raster.h"
+#include "frontends/window/picture_geometry.h"
+
+namespace window {
+
+class VgaWindow {
+ public:
+  VgaWindow() = default;
+  ~VgaWindow();
+  VgaWindow(const VgaWindow&) = delete;
+  VgaWindow& operator=(const VgaWindow&) = delete;
+
+  // False with `error` set when no window can be opened. `scale` 0 picks the largest
+  // whole multiple that fits the display.
+  bool open(Aspect aspect, unsigned scale, std::string& error);
+
+  // Shows the screen; the window keeps it until the next call.
+  void show(render::ScreenPixelsView pixels);
+  // Draws the last shown screen again, at the window's current size.
+  void redraw();
+  // The renderer lost its textures (a graphics device reset): make them again from the
+  // last shown screen.
+  void recreateTextures(render::ScreenPixelsView pixels);
+  void toggleFullScreen();
+
+ private:
+  bool createScreenTexture();
+  // The nearest-neighbour blow-up of the screen that the 4:3 picture is smoothed from.
+  bool prepareSharpTexture(const PictureRect& rect);
+  void destroyTextures();
+
+  Aspect aspect_ = Aspect::FourByThree;
+  bool shown_ = false;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* screen_ = nullptr;
+  SDL_Texture* sharp_ = nullptr;
+  ScaleFactors sharpFactors_{0, 0};
+};
+
+}  // namespace window

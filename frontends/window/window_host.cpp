@@ -1,0 +1,208 @@
+#include "frontends/window/window_host.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+
+#include "frontends/render/blink_schedule.h"
+#include "frontends/terminal/terminal_device.h"
+#include "frontends/window/key_mapping.h"
+#include "platform/emulated/machine_clock.h"
+
+namespace window {
+
+namespace {
+
+using platform::MachineClock;
+
+// The exit code of a show ended by the break key or the operating system's break request.
+constexpr uint8_t BreakExitCode = 255;
+
+// SDL's waits count whole milliseconds: round up so that a wake is never early.
+int timeoutMs(int64_t micros) {
+  if (micros < 0) {
+    return -1;
+  }
+  return static_cast<int>(std::min<int64_t>((micros + 999) / 1000, 1'000'000));
+}
+
+}  // namespace
+
+WindowHost::WindowHost(VgaWindow& window)
+    : window_(window), wallStart_(WallClock::now()), pixels_(render::ScreenPixels) {}
+
+uint64_t WindowHost::wallMicros() const {
+  const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(WallClock::now() - wallStart_);
+  return elapsed.count() > 0 ? static_cast<uint64_t>(elapsed.count()) : 0;
+}
+
+void WindowHost::onRefresh(platform::EmulatedPc& pc) {
+  const uint64_t now = pc.clock().nowMicros();
+  const uint64_t current = pc.clock().refreshIndex();
+  // The machine stood still since the last refresh it passed: what it shows now is what
+  // every refresh up to `current` showed. Present it at the first of them and at each
+  // blink change, each at its own time.
+  platform::Frame frame = platform::captureFrame(pc);
+  uint64_t refresh = std::min(handledRefresh_ + 1, current);
+  while (true) {
+    const std::optional<uint64_t> change = render::nextBlinkChange(frame, refresh);
+    const bool lastPoint = !change || *change > current;
+    sleepUntil(pc, MachineClock::refreshStartMicros(refresh));
+    // A frame whose successor is already due is never drawn: presenting it would only
+    // make the show fall behind.
+    const uint64_t successorDue = MachineClock::refreshStartMicros(lastPoint ? current + 1 : *change);
+    if (wallMicros() < successorDue) {
+      render::setBlinkPhases(frame, refresh);
+      present(frame);
+    }
+    if (lastPoint) {
+      break;
+    }
+    refresh = *change;
+  }
+  sleepUntil(pc, now);
+  handledRefresh_ = current;
+}
+
+void WindowHost::waitForKey(platform::EmulatedPc& pc) {
+  platform::Keyboard& keyboard = pc.keyboard();
+  const auto answered = [&] { return keyboard.hasKey() || keyboard.breakMarked() || pc.dos().breakRequested(); };
+  int64_t untilChange = catchUpAndPresent(pc);
+  while (!answered()) {
+    waitForEvents(pc, untilChange);
+    untilChange = catchUpAndPresent(pc);
+  }
+  handledRefresh_ = pc.clock().refreshIndex();
+}
+
+void WindowHost::onConsoleClosed(platform::EmulatedPc& pc) { present(platform::captureFrame(pc)); }
+
+bool WindowHost::writeStandardOutput(char character) {
+  report_.push_back(character);
+  if (character == '\n') {
+    flushReport();
+  }
+  // The machine shows it on its screen as well, as DOS does on the console.
+  return false;
+}
+
+void WindowHost::flushReport() {
+  // Where standard output is gone the report can still be read on the screen.
+  (void)terminal::writeFully(STDOUT_FILENO, report_);
+  report_.clear();
+}
+
+void WindowHost::finish(platform::EmulatedPc& pc, const platform::ProgramOutcome& outcome) {
+  flushReport();
+  if (outcome.exitCode == BreakExitCode) {
+    return;
+  }
+  while (!closed_) {
+    const int64_t untilChange = catchUpAndPresent(pc);
+    if (waitForEvents(pc, untilChange) == Typed::Something) {
+      break;
+    }
+  }
+}
+
+int64_t WindowHost::catchUpAndPresent(platform::EmulatedPc& pc) {
+  pc.clock().moveTo(wallMicros());
+  const platform::Frame frame = platform::captureFrame(pc);
+  present(frame);
+  const std::optional<uint64_t> change = render::nextBlinkChange(frame, pc.clock().refreshIndex());
+  if (!change) {
+    return -1;
+  }
+  const uint64_t due = MachineClock::refreshStartMicros(*change);
+  const uint64_t wall = wallMicros();
+  return due > wall ? static_cast<int64_t>(due - wall) : 0;
+}
+
+void WindowHost::sleepUntil(platform::EmulatedPc& pc, uint64_t machineMicros) {
+  while (true) {
+    const uint64_t wall = wallMicros();
+    if (wall >= machineMicros) {
+      waitForEvents(pc, 0);  // keys are taken in even when the show runs late
+      return;
+    }
+    waitForEvents(pc, static_cast<int64_t>(machineMicros - wall));
+  }
+}
+
+WindowHost::Typed WindowHost::waitForEvents(platform::EmulatedPc& pc, int64_t timeoutMicros) {
+  Typed typed = Typed::Nothing;
+  SDL_Event event;
+  if (SDL_WaitEventTimeout(&event, timeoutMs(timeoutMicros)) == 0) {
+    return typed;
+  }
+  do {
+    if (handle(pc, event) == Typed::Something) {
+      typed = Typed::Something;
+    }
+  } while (SDL_PollEvent(&event) != 0);
+  return typed;
+}
+
+WindowHost::Typed WindowHost::handle(platform::EmulatedPc& pc, const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      // Closing the window (or SIGINT/SIGTERM, which SDL turns into this) asks the
+      // program to stop, as the operating system's break request.
+      closed_ = true;
+      pc.dos().requestBreak();
+      return Typed::Nothing;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+        window_.redraw();
+      }
+      return Typed::Nothing;
+    case SDL_RENDER_TARGETS_RESET:
+      window_.redraw();
+      return Typed::Nothing;
+    case SDL_RENDER_DEVICE_RESET:
+      window_.recreateTextures(render::ScreenPixelsView{pixels_.data(), render::ScreenPixels});
+      return Typed::Nothing;
+    case SDL_KEYDOWN: {
+      const KeyAction action = actionForKeyDown(event.key.keysym.sym, event.key.keysym.mod);
+      switch (action.kind) {
+        case KeyAction::Kind::None:
+          return Typed::Nothing;
+        case KeyAction::Kind::Key:
+          pc.keyboard().press(action.key);
+          return Typed::Something;
+        case KeyAction::Kind::Break:
+          pc.keyboard().markBreak();
+          return Typed::Something;
+        case KeyAction::Kind::ToggleFullScreen:
+          if (event.key.repeat == 0) {  // a held key switches once
+            window_.toggleFullScreen();
+          }
+          return Typed::Nothing;
+      }
+      return Typed::Nothing;
+    }
+    case SDL_TEXTINPUT: {
+      std::array<platform::KeyStroke, sizeof(event.text.text)> keys{};
+      const size_t count = keystrokesForText(event.text.text, keys);
+      for (size_t i = 0; i < count; ++i) {
+        pc.keyboard().press(keys[i]);
+      }
+      return count > 0 ? Typed::Something : Typed::Nothing;
+    }
+    default:
+      return Typed::Nothing;
+  }
+}
+
+void WindowHost::present(const platform::Frame& frame) {
+  if (framePresented_ && render::looksTheSame(frame, lastFrame_)) {
+    return;
+  }
+  render::drawFrame(frame, render::ScreenPixelsView{pixels_.data(), render::ScreenPixels});
+  window_.show(render::ScreenPixelsView{pixels_.data(), render::ScreenPixels});
+  lastFrame_ = frame;
+  framePresented_ = true;
+}
+
+}  // namespace window
