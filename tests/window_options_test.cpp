@@ -1,55 +1,69 @@
-// The window's command line: its own options, and the mistakes it turns down with a reason.
+// The window's options on the shared command line: --scale and --aspect in the GNU forms,
+// beside the show's own FILE, and the values they turn down with a reason.
 #include "frontends/window/window_options.h"
 
 #include <gtest/gtest.h>
 
-#include <string_view>
+#include <string>
 #include <vector>
+
+#include "frontends/common/command_line.h"
+#include "frontends/common/show_options.h"
 
 namespace {
 
 using window::Aspect;
 using window::WindowOptions;
-using Action = WindowOptions::Action;
 
-WindowOptions parse(const std::vector<std::string_view>& arguments) { return window::parseWindowOptions(arguments); }
+struct Parsed {
+  frontend::ParseResult result;
+  WindowOptions window;
+  frontend::ShowOptions show;
+};
+
+Parsed parse(const std::vector<const char*>& arguments) {
+  Parsed parsed;
+  frontend::CommandLine commandLine;
+  frontend::addShowOptions(commandLine, parsed.show);
+  window::addWindowOptions(commandLine, parsed.window);
+  parsed.result = commandLine.parse(arguments);
+  return parsed;
+}
 
 TEST(WindowOptions, WithoutArgumentsPlaysAt4By3AtTheLargestScaleThatFits) {
-  const WindowOptions options = parse({});
-  EXPECT_EQ(options.action, Action::Play);
-  EXPECT_EQ(options.aspect, Aspect::FourByThree);
-  EXPECT_EQ(options.scale, 0u);
+  const Parsed parsed = parse({});
+  ASSERT_TRUE(parsed.result.ok) << parsed.result.error;
+  EXPECT_EQ(parsed.window.aspect, Aspect::FourByThree);
+  EXPECT_EQ(parsed.window.scale, 0u);
 }
 
-TEST(WindowOptions, TakesScaleAndAspect) {
-  const WindowOptions options = parse({"--aspect=square", "--scale=3"});
-  EXPECT_EQ(options.action, Action::Play);
-  EXPECT_EQ(options.aspect, Aspect::Square);
-  EXPECT_EQ(options.scale, 3u);
-  EXPECT_EQ(parse({"--aspect=square", "--aspect=4:3"}).aspect, Aspect::FourByThree) << "the last one counts";
-}
-
-TEST(WindowOptions, HelpAndVersionWinOverEverythingElse) {
-  EXPECT_EQ(parse({"--scale=2", "--help"}).action, Action::Help);
-  EXPECT_EQ(parse({"-h"}).action, Action::Help);
-  EXPECT_EQ(parse({"--version"}).action, Action::Version);
+TEST(WindowOptions, TakesScaleAndAspectBesideTheTextFile) {
+  const Parsed parsed = parse({"--aspect=square", "--scale", "3", "notes.txt"});
+  ASSERT_TRUE(parsed.result.ok) << parsed.result.error;
+  EXPECT_EQ(parsed.window.aspect, Aspect::Square);
+  EXPECT_EQ(parsed.window.scale, 3u);
+  EXPECT_EQ(parsed.show.textFile, "notes.txt");
+  EXPECT_EQ(parse({"--aspect=square", "--aspect=4:3"}).window.aspect, Aspect::FourByThree) << "the last one counts";
+  EXPECT_EQ(parse({"--scale=16"}).window.scale, 16u);
 }
 
 TEST(WindowOptions, TurnsDownWhatItCannotUseWithAReason) {
-  for (const std::vector<std::string_view>& arguments : std::vector<std::vector<std::string_view>>{
+  for (const std::vector<const char*>& arguments : std::vector<std::vector<const char*>>{
            {"--scale=0"},
            {"--scale=17"},
            {"--scale="},
            {"--scale=2x"},
            {"--scale=-1"},
+           {"--scale"},
            {"--aspect=16:9"},
-           {"--aspect"},
+           {"--aspect=Square"},
            {"--fullscreen"},
        }) {
-    const WindowOptions options = parse(arguments);
-    EXPECT_EQ(options.action, Action::Fail) << arguments.front();
-    EXPECT_FALSE(options.error.empty()) << arguments.front();
+    const Parsed parsed = parse(arguments);
+    EXPECT_FALSE(parsed.result.ok) << arguments.front();
+    EXPECT_FALSE(parsed.result.error.empty()) << arguments.front();
   }
+  EXPECT_NE(parse({"--scale=0"}).result.error.find("1 to 16"), std::string::npos) << parse({"--scale=0"}).result.error;
 }
 
 }  // namespace

@@ -1,13 +1,16 @@
 // quorbel-window: the show in a window, drawn as a VGA draws colour text mode 3.
 #include <SDL.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <string_view>
-#include <vector>
 
 #include "core/show/program.h"
+#include "core/viewer/text_viewer.h"
+#include "frontends/common/command_line.h"
+#include "frontends/common/file_failure.h"
+#include "frontends/common/show_options.h"
 #include "frontends/window/vga_window.h"
 #include "frontends/window/window_host.h"
 #include "frontends/window/window_options.h"
@@ -15,6 +18,16 @@
 #include "platform/emulated/program_runner.h"
 
 namespace {
+
+constexpr frontend::FrontEndDescription Description{
+    .program = "quorbel-window",
+    .summary = "Plays the Quorbel announcement show in a window, drawn as a VGA draws 80x25 text.",
+    .needs =
+        "The window: a display (X11 or Wayland; without one it says so and exits with\n"
+        "1). It can be resized; F11 or Alt-Enter switch to full screen and back.\n"
+        "Closing it ends the show at the next refresh (exit status 255). At the end,\n"
+        "and after a failure, it keeps the last screen until a key is pressed or it\n"
+        "is closed.\n"};
 
 bool isSet(const char* name) {
   const char* value = std::getenv(name);
@@ -37,21 +50,21 @@ std::string displayDrivers() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string_view> arguments(argv + 1, argv + argc);
-  const window::WindowOptions options = window::parseWindowOptions(arguments);
-  switch (options.action) {
-    case window::WindowOptions::Action::Help:
-      std::fputs(window::windowUsage().c_str(), stdout);
-      return 0;
-    case window::WindowOptions::Action::Version:
-      std::printf("quorbel-window %s\n", QUORBEL_VERSION);
-      return 0;
-    case window::WindowOptions::Action::Fail:
-      std::fprintf(stderr, "quorbel-window: %s (see --help)\n", options.error.c_str());
-      return 64;  // EX_USAGE
-    case window::WindowOptions::Action::Play:
-      break;
+  frontend::ShowOptions options;
+  window::WindowOptions windowOptions;
+  frontend::CommandLine commandLine;
+  frontend::addShowOptions(commandLine, options);
+  window::addWindowOptions(commandLine, windowOptions);
+  if (const auto exitCode = frontend::takeCommandLine(commandLine, options, Description, argc, argv)) {
+    return *exitCode;
   }
+
+  platform::EmulatedPc pc;
+  if (!options.textFile.empty() && !pc.dos().redirectFile(quorbel::TextFileName, options.textFile)) {
+    std::fprintf(stderr, "quorbel-window: %s: the path is too long\n", options.textFile.c_str());
+    return frontend::UsageExitCode;
+  }
+
   // An explicit SDL_VIDEODRIVER is the user's choice, and may need no display server.
   if (!isSet("SDL_VIDEODRIVER")) {
     const std::string drivers = displayDrivers();
@@ -63,13 +76,20 @@ int main(int argc, char** argv) {
   }
   window::VgaWindow vgaWindow;
   std::string error;
-  if (!vgaWindow.open(options.aspect, options.scale, error)) {
+  if (!vgaWindow.open(windowOptions.aspect, windowOptions.scale, error)) {
     std::fprintf(stderr, "quorbel-window: cannot open a window: %s\n", error.c_str());
     return 1;
   }
   window::WindowHost host(vgaWindow);
-  platform::EmulatedPc pc(&host);
+  pc.setHost(&host);
   const platform::ProgramOutcome outcome = platform::runProgram(pc, &quorbel::programEntry);
   host.finish(pc, outcome);
+  // The report on standard output names no file; a person at a terminal gets one more
+  // line that does.
+  const platform::FileFailure* failure = pc.dos().lastFailure();
+  if (failure != nullptr && outcome.exitCode != 0 && (failure->errorNumber & 0xFF) == outcome.exitCode &&
+      ::isatty(STDERR_FILENO) == 1) {
+    std::fprintf(stderr, "%s\n", frontend::describeFileFailure(Description.program, *failure).c_str());
+  }
   return outcome.exitCode;
 }

@@ -172,7 +172,13 @@ WindowHost::Typed WindowHost::handle(platform::EmulatedPc& pc, const SDL_Event& 
           pc.keyboard().press(action.key);
           return Typed::Something;
         case KeyAction::Kind::Break:
-          pc.keyboard().markBreak();
+          // The console acts on a break at its next output or key read, which a fade may
+          // put off for seconds; a second one before then ends the show at the next refresh.
+          if (pc.keyboard().breakMarked()) {
+            pc.dos().requestBreak();
+          } else {
+            pc.keyboard().markBreak();
+          }
           return Typed::Something;
         case KeyAction::Kind::ToggleFullScreen:
           if (event.key.repeat == 0) {  // a held key switches once
