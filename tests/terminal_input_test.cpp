@@ -95,6 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"Utf8WithoutACodePage437CharacterIsDropped", "\xe2\x82\xacx", {chr('x')}},
         Case{"Utf8ControlPicturesNeverBecomeControlCodes", "\xe2\x86\x90\xe2\x98\xba", {}},
         Case{"BrokenUtf8IsDropped", "\xc3x\x80\xff\xe0\x80\x80y", {chr('x'), chr('y')}},
+        Case{"AnEscapeSequenceCuttingIntoUtf8IsStillAKey", "\xe2\x96\x1b[A\xc3\xa9", {ext(72), chr(0x82)}},
         Case{"LoneEscape", "\x1b", {Esc}}, Case{"TwoEscapes", "\x1b\x1b", {Esc, Esc}},
         Case{"EscapeThenSequence", "\x1b\x1b[B", {Esc, ext(scan::Down)}},
         Case{"EscapeThenLetterKeepsBoth", "\x1bx", {Esc, chr('x')}},
