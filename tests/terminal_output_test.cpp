@@ -1,14 +1,14 @@
-// Frames of the emulated screen as terminal output, checked through a small terminal model:
-// what the terminal ends up showing, and that only what changed is sent.
+// Frames of the emulated screen as terminal output, checked through a small terminal model
+// and libvterm: what the terminal ends up showing, and that only what changed is sent.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 
+#include "checked_terminal_screen.h"
 #include "frontends/terminal/frame_presenter.h"
 #include "platform/emulated/emulated_pc.h"
 #include "platform/emulated/frame.h"
-#include "terminal_screen_model.h"
 #include "tests/support/vga_colours.h"
 
 namespace {
@@ -25,21 +25,14 @@ using testing_support::Brown;
 using testing_support::LightGrey;
 using testing_support::White;
 using testing_support::Yellow;
-using testing_terminal::ScreenModel;
-
-// What a person sees of a cell: a blank shows no foreground.
-testing_terminal::ModelCell visible(testing_terminal::ModelCell cell) {
-  if (cell.glyph == " ") {
-    cell.foreground.reset();
-  }
-  return cell;
-}
+using testing_terminal::CheckedScreen;
+using testing_terminal::visible;
 
 class Presenting : public testing::Test {
  protected:
   explicit Presenting(TerminalSize size = {80, 25}, TerminalCapabilities capabilities = {})
       : presenter_(size, capabilities),
-        model_(size.columns, size.rows, capabilities.erasesInBackground),
+        model_(size.columns, size.rows, capabilities),
         size_(size),
         capabilities_(capabilities) {}
 
@@ -54,16 +47,16 @@ class Presenting : public testing::Test {
     pc_.adapter().putCell(column, row, character, attribute);
   }
   // What a terminal that saw only this frame would show.
-  ScreenModel freshModel() const {
+  CheckedScreen freshModel() const {
     FramePresenter fresh(size_, capabilities_);
-    ScreenModel model(size_.columns, size_.rows, capabilities_.erasesInBackground);
+    CheckedScreen model(size_.columns, size_.rows, capabilities_);
     std::string out;
     fresh.present(platform::captureFrame(pc_), out);
     model.feed(out);
     return model;
   }
   void expectSameAsFresh() const {
-    const ScreenModel fresh = freshModel();
+    const CheckedScreen fresh = freshModel();
     for (int row = 0; row < size_.rows; ++row) {
       for (int column = 0; column < size_.columns; ++column) {
         ASSERT_EQ(visible(model_.cell(column, row)), visible(fresh.cell(column, row)))
@@ -79,7 +72,7 @@ class Presenting : public testing::Test {
 
   platform::EmulatedPc pc_;
   FramePresenter presenter_;
-  ScreenModel model_;
+  CheckedScreen model_;
   TerminalSize size_;
   TerminalCapabilities capabilities_;
 };
@@ -264,7 +257,7 @@ TEST(PresentingTooSmall, AsksForALargerTerminalAndDrawsTheScreenOnceItFits) {
   platform::EmulatedPc pc;
   pc.adapter().putCell(0, 0, '#', 0x07);
   FramePresenter presenter({79, 30});
-  ScreenModel model(80, 30);  // the model is wide enough for both sizes
+  CheckedScreen model(80, 30);  // the model is wide enough for both sizes
   std::string out;
   presenter.present(platform::captureFrame(pc), out);
   model.feed(out);
@@ -377,7 +370,7 @@ TEST_P(PresentingInEachForm, ReleaseGivesThePaletteBackAndKeepsThePictureInItsCo
   model_.feed(out);
   EXPECT_TRUE(model_.faults().empty());
   EXPECT_FALSE(model_.paletteChanged()) << "the user's palette is back";
-  ScreenModel fresh = freshModel();
+  CheckedScreen fresh = freshModel();
   for (int column = 0; column < 6; ++column) {
     EXPECT_EQ(visible(model_.cell(column, 0)), visible(fresh.cell(column, 0))) << "column " << column;
   }
@@ -409,7 +402,7 @@ TEST(PresentingOnTheLinuxConsole, SendsAFadeStepAsItsOwnPaletteSequences) {
 TEST(PresentingWithThePalette, SuspendGivesThePaletteBackAndTheRedrawSetsItAgain) {
   platform::EmulatedPc pc;
   FramePresenter presenter({80, 25}, {ColourDepth::TrueColour, PaletteControl::Osc4, true});
-  ScreenModel model(80, 25, true);
+  CheckedScreen model(80, 25, {ColourDepth::TrueColour, PaletteControl::Osc4, true});
   std::string out;
   presenter.present(platform::captureFrame(pc), out);
   presenter.suspend(out);
