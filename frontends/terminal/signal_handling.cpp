@@ -1,8 +1,10 @@
 #include "frontends/terminal/signal_handling.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <array>
+#include <ctime>
 
 #include "frontends/terminal/escape_sequences.h"
 
@@ -33,7 +35,8 @@ void onResume(int) { resumeSeen = 1; }
 
 void onCrash(int signalNumber) {
   const int fd = crashFd;
-  if (fd >= 0) {
+  // From the background the terminal is the shell's: touching its modes would stop us.
+  if (fd >= 0 && ::tcgetpgrp(fd) == ::getpgrp()) {
     (void)!::write(fd, escape::CrashRestore.data(), escape::CrashRestore.size());
     if (crashPaletteLength > 0) {
       (void)!::write(fd, crashPaletteBytes.data(), static_cast<size_t>(crashPaletteLength));
@@ -95,6 +98,12 @@ PendingSignals takePendingSignals() {
   suspendRequested = 0;
   resumeSeen = 0;
   return pending;
+}
+
+PendingSignals awaitSignals(int timeoutMs) {
+  const timespec timeout{timeoutMs / 1000, static_cast<long>(timeoutMs % 1000) * 1'000'000};
+  (void)::ppoll(nullptr, 0, &timeout, &sleepMask);
+  return takePendingSignals();
 }
 
 void armCrashRestore(int fd, const termios& modes) {

@@ -22,6 +22,9 @@ void installSignalHandlers();
 // The mask to sleep with: the flag signals let through.
 const sigset_t& sleepingSignalMask();
 PendingSignals takePendingSignals();
+// Sleeps in ppoll, with no descriptor, until a flag signal arrives or `timeoutMs` passes
+// (0: only lets in the signals already pending), then takes the flags.
+PendingSignals awaitSignals(int timeoutMs);
 // What a crash handler restores: these modes on this terminal, and plain colours and a
 // visible cursor.
 void armCrashRestore(int fd, const termios& modes);

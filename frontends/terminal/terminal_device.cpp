@@ -54,7 +54,18 @@ TerminalDevice::~TerminalDevice() {
   }
 }
 
-void TerminalDevice::enterRawMode() {
+TerminalDevice::Standing TerminalDevice::standing() const {
+  const pid_t foreground = ::tcgetpgrp(fd_);
+  if (foreground < 0) {
+    return Standing::Gone;
+  }
+  return foreground == ::getpgrp() ? Standing::Foreground : Standing::Background;
+}
+
+bool TerminalDevice::enterRawMode() {
+  if (standing() != Standing::Foreground) {
+    return false;
+  }
   termios raw = original_;
   // Input: no break turned into SIGINT or NUL, no parity marks or eighth bit stripped, CR
   // and LF left as typed, no XON/XOFF flow control (Ctrl-S and Ctrl-Q are keys).
@@ -74,10 +85,11 @@ void TerminalDevice::enterRawMode() {
   }
   raw_ = true;
   armCrashRestore(fd_, original_);
+  return true;
 }
 
 void TerminalDevice::restoreModes() {
-  if (!raw_) {
+  if (!raw_ || standing() != Standing::Foreground) {
     return;
   }
   raw_ = false;
@@ -94,6 +106,9 @@ TerminalSize TerminalDevice::size() const {
 }
 
 size_t TerminalDevice::writeAvailable(std::string_view bytes) {
+  if (standing() == Standing::Background) {
+    return bytes.size();  // never drawn: the screen is drawn anew on the way back
+  }
   size_t taken = 0;
   while (!lost_ && taken < bytes.size()) {
     const ssize_t written = ::write(fd_, bytes.data() + taken, bytes.size() - taken);
@@ -111,7 +126,7 @@ size_t TerminalDevice::writeAvailable(std::string_view bytes) {
 }
 
 bool TerminalDevice::writeAll(std::string_view bytes) {
-  if (lost_) {
+  if (lost_ || standing() == Standing::Background) {
     return false;
   }
   if (!writeFully(fd_, bytes)) {

@@ -4,6 +4,7 @@
 
 #include <termios.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -22,14 +23,23 @@ class TerminalDevice {
   TerminalDevice& operator=(const TerminalDevice&) = delete;
 
   int fd() const { return fd_; }
-  // Raw input without echo, no signals from keys, no output processing.
-  void enterRawMode();
+  // Whether this process group owns the terminal. Only the foreground may change the
+  // terminal's modes or write to it: from the background the first would stop the process
+  // (or, with SIGTTOU ignored, spoil the shell's modes) and the second would draw over the
+  // shell. A terminal that no longer answers (hung up) is Gone.
+  enum class Standing : uint8_t { Foreground, Background, Gone };
+  Standing standing() const;
+  // Raw input without echo, no signals from keys, no output processing; false (nothing
+  // done) in the background.
+  bool enterRawMode();
   // The modes as found at start; input typed for the show and not read is discarded.
+  // Nothing is done in the background.
   void restoreModes();
   bool rawMode() const { return raw_; }
   // Falls back to 80x25 when the terminal does not know its size.
   TerminalSize size() const;
-  // False once the terminal is gone (hung up); nothing is written after that.
+  // False once the terminal is gone (hung up); nothing is written after that. In the
+  // background nothing is written either, and false returned.
   bool writeAll(std::string_view bytes);
   // Writes what the terminal takes now, without waiting; returns how many bytes it took.
   size_t writeAvailable(std::string_view bytes);

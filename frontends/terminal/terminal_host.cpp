@@ -21,6 +21,9 @@ using platform::MachineClock;
 // The blink of cells is the only change the machine makes by itself (the terminal's own
 // cursor stands in for the emulated one and blinks as the terminal likes).
 constexpr uint64_t BlinkRefreshes = platform::CellBlinkHalfPeriodRefreshes;
+// A background job learns of its return to the foreground from the SIGCONT that a shell's
+// fg sends; this look now and then is for a terminal handed over without one.
+constexpr int BackgroundRecheckMs = 500;
 
 uint64_t nextBlinkChange(uint64_t refresh) { return (refresh / BlinkRefreshes + 1) * BlinkRefreshes; }
 
@@ -31,8 +34,15 @@ TerminalHost::TerminalHost(TerminalDevice& device, TerminalCapabilities capabili
   output_.reserve(size_t{64} * 1024);
   unsent_.reserve(size_t{64} * 1024);
   armCrashPaletteRestore(presenter_.paletteRestore());
-  presenter_.begin(output_);
-  device_.writeAll(output_);
+  // Started as a background job, the show waits for the foreground before it touches the
+  // terminal (holdWhileInBackground).
+  if (device_.enterRawMode()) {
+    presenter_.begin(output_);
+    device_.writeAll(output_);
+    begun_ = true;
+  } else {
+    suspended_ = true;
+  }
 }
 
 void TerminalHost::takeEarlyInput(platform::EmulatedPc& pc, std::string_view bytes) {
@@ -84,6 +94,10 @@ void TerminalHost::waitForKey(platform::EmulatedPc& pc) {
   pc.clock().moveTo(wallMicros());
   present(platform::captureFrame(pc));
   while (!answered()) {
+    holdWhileInBackground(pc);
+    if (answered()) {
+      break;
+    }
     // Nothing changes by itself unless a cell on the screen blinks: then sleep until a key.
     int64_t timeoutMicros = -1;
     if (presenter_.blinkShows(lastFrame_)) {
@@ -98,11 +112,19 @@ void TerminalHost::waitForKey(platform::EmulatedPc& pc) {
   handledRefresh_ = pc.clock().refreshIndex();
 }
 
-void TerminalHost::whileBusy(platform::EmulatedPc& pc) { pollOnce(pc, 0); }
+void TerminalHost::whileBusy(platform::EmulatedPc& pc) {
+  holdWhileInBackground(pc);
+  pollOnce(pc, 0);
+}
 
 void TerminalHost::onBell(platform::EmulatedPc& /*pc*/) { bellPending_ = true; }
 
 void TerminalHost::onConsoleClosed(platform::EmulatedPc& pc) {
+  if (suspended_) {
+    // Ended while stopped or in the background: the terminal was given back already.
+    released_ = true;
+    return;
+  }
   const platform::Frame frame = platform::captureFrame(pc);
   flushUnsent();
   output_.clear();
@@ -127,7 +149,7 @@ void TerminalHost::finish() {
     (void)writeFully(STDOUT_FILENO, report_);
     report_.clear();
   }
-  if (!released_) {
+  if (!released_ && !suspended_) {
     flushUnsent();
     output_.clear();
     presenter_.release(lastFrame_, output_);
@@ -139,6 +161,7 @@ void TerminalHost::finish() {
 
 void TerminalHost::sleepUntil(platform::EmulatedPc& pc, uint64_t machineMicros) {
   while (true) {
+    holdWhileInBackground(pc);
     holdWhileTooSmall(pc);
     const uint64_t wall = wallMicros();
     if (wall >= machineMicros) {
@@ -189,6 +212,9 @@ void TerminalHost::readInput(platform::EmulatedPc& pc) {
   if (count < 0 && (errno == EINTR || errno == EAGAIN)) {
     return;
   }
+  if (count < 0 && errno == EIO && device_.standing() == TerminalDevice::Standing::Background) {
+    return;  // moved to the background between the look and the read: not a hang-up
+  }
   if (count <= 0) {
     lose(pc);
     return;
@@ -232,21 +258,21 @@ void TerminalHost::lose(platform::EmulatedPc& pc) {
 
 void TerminalHost::handleSignals(platform::EmulatedPc& pc) {
   const PendingSignals pending = takePendingSignals();
-  if (pending.stop) {
+  stopPending_ = stopPending_ || pending.stop;
+  if (stopPending_) {
     pc.dos().requestBreak();
   }
-  if (released_ || device_.lost()) {
-    return;
+  if (released_ || device_.lost() || stopPending_) {
+    return;  // the show is ending: the terminal is left as it is until it is given back
   }
   if (pending.suspend || suspendWanted_) {
     suspendWanted_ = false;
     suspend(pc);
-  }
-  if (pending.resumed) {
-    // Continued after a stop we did not make: the terminal's modes and picture may be gone.
-    device_.enterRawMode();
-  }
-  if (pending.resized || pending.resumed) {
+  } else if (pending.resumed) {
+    // Continued after a stop we did not make: the terminal's modes and picture may be gone,
+    // and the shell may have kept the terminal.
+    takeTerminalBack(pc);
+  } else if (pending.resized) {
     presenter_.resize(device_.size());
     if (framePresented_) {
       present(lastFrame_);
@@ -254,19 +280,67 @@ void TerminalHost::handleSignals(platform::EmulatedPc& pc) {
   }
 }
 
-void TerminalHost::suspend(platform::EmulatedPc& /*pc*/) {
+void TerminalHost::suspend(platform::EmulatedPc& pc) {
   flushUnsent();
   output_.clear();
   presenter_.suspend(output_);
   device_.writeAll(output_);
   device_.restoreModes();
+  suspended_ = true;
   const WallClock::time_point stoppedAt = WallClock::now();
   stopProcess();
+  // Continued. A shell's `kill %1` sends SIGTERM and then SIGCONT: a stop signal that came
+  // with the continue ends the show, and the terminal stays the shell's.
+  stopPending_ = awaitSignals(0).stop || stopPending_;
   // The machine's clock stood still while the process did.
   wallStart_ += WallClock::now() - stoppedAt;
+  takeTerminalBack(pc);
+}
+
+void TerminalHost::holdWhileInBackground(platform::EmulatedPc& pc) {
+  if (released_ || device_.lost() || stopPending_) {
+    return;
+  }
+  const TerminalDevice::Standing standing = device_.standing();
+  if (standing == TerminalDevice::Standing::Gone) {
+    lose(pc);
+  } else if (standing == TerminalDevice::Standing::Background || suspended_) {
+    takeTerminalBack(pc);
+  }
+}
+
+void TerminalHost::takeTerminalBack(platform::EmulatedPc& pc) {
+  const WallClock::time_point heldAt = WallClock::now();
+  TerminalDevice::Standing standing = device_.standing();
+  while (standing == TerminalDevice::Standing::Background && !stopPending_) {
+    const PendingSignals pending = awaitSignals(BackgroundRecheckMs);
+    stopPending_ = stopPending_ || pending.stop;
+    if (pending.suspend) {
+      stopProcess();  // SIGTSTP from outside: a background job may be stopped too
+    }
+    standing = device_.standing();
+  }
+  wallStart_ += WallClock::now() - heldAt;
   lastInputAt_ = WallClock::now();
-  device_.enterRawMode();
+  if (stopPending_) {
+    pc.dos().requestBreak();
+    return;
+  }
+  if (standing == TerminalDevice::Standing::Gone) {
+    lose(pc);
+    return;
+  }
+  if (!device_.enterRawMode()) {
+    return;  // back in the background at once: the next look waits again
+  }
+  suspended_ = false;
   presenter_.resize(device_.size());
+  if (!begun_) {
+    output_.clear();
+    presenter_.begin(output_);
+    device_.writeAll(output_);
+    begun_ = true;
+  }
   if (framePresented_) {
     present(lastFrame_);
   }
@@ -289,6 +363,9 @@ void TerminalHost::present(const platform::Frame& frame) {
     lastFrame_ = frame;
   }
   framePresented_ = true;
+  if (suspended_) {
+    return;  // drawn when the terminal is taken back
+  }
   if (!unsent_.empty()) {
     frameWaiting_ = true;
     return;

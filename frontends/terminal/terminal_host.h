@@ -48,6 +48,12 @@ class TerminalHost final : public platform::MachineHost {
   void deliver(platform::EmulatedPc& pc, const InputEvents& events);
   void handleSignals(platform::EmulatedPc& pc);
   void suspend(platform::EmulatedPc& pc);
+  // The show plays only in the foreground. As a background job it waits here, its clock
+  // with it, and touches nothing of the terminal, until it is in the foreground again.
+  void holdWhileInBackground(platform::EmulatedPc& pc);
+  // Waits for the foreground as above, then takes the terminal (raw mode, the screen drawn
+  // anew); leaves it untouched when a stop signal or a hang-up comes first.
+  void takeTerminalBack(platform::EmulatedPc& pc);
   // While the terminal is too small the show holds still: its clock waits with it.
   void holdWhileTooSmall(platform::EmulatedPc& pc);
   // Presents `frame` unless the terminal has not yet taken the previous one: then it
@@ -69,6 +75,9 @@ class TerminalHost final : public platform::MachineHost {
   bool framePresented_ = false;
   uint64_t handledRefresh_ = 0;
   bool suspendWanted_ = false;
+  bool begun_ = false;      // the screen was cleared for the show
+  bool suspended_ = false;  // the terminal is the shell's for now: stopped, or a background job
+  bool stopPending_ = false;
   bool bellPending_ = false;
   bool released_ = false;
   std::string output_;
