@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -112,18 +113,34 @@ TmuxPane::TmuxPane(const std::filesystem::path& program, const Options& options)
   const auto file = [this](const char* name) { return shellQuote((scratch_ / name).string()); };
   // The shell notes the modes before and after and the exit code, all into files, so the
   // pane shows nothing but the program; then it sleeps to keep the pane as the program left it.
-  std::string script = "stty -g >" + file("modes-before") + "; cd " + shellQuote(options.directory.string()) + " && " +
-                       command + "; echo $? >" + file("status.tmp") + "; ";
+  std::string script = (*options.setup != '\0' ? std::string(options.setup) + "; " : "") + "stty -g >" +
+                       file("modes-before") + "; cd " + shellQuote(options.directory.string()) + " && " + command +
+                       "; echo $? >" + file("status.tmp") + "; ";
   if (options.afterStop != nullptr) {
     // With job control the shell goes on when the program stops, and continues it with fg.
+    std::string gate;
+    if (options.gated) {
+      if (::mkfifo((scratch_ / "gate").c_str(), 0600) != 0) {
+        throw std::runtime_error("mkfifo failed");
+      }
+      gate = "read gate <" + file("gate") + "; ";
+    }
     // The modes are saved before the stop status appears, so a test that saw the stop can read them.
     script = "set -m; " + script + "stty -g >" + file("modes-stopped") + "; mv " + file("status.tmp") + " " +
-             file("stop-status") + "; " + options.afterStop + "; fg >/dev/null; echo $? >" + file("status.tmp") + "; ";
+             file("stop-status") + "; " + options.afterStop + "; " + gate + options.resume + "; echo $? >" +
+             file("status.tmp") + "; ";
   }
   script +=
       "stty -g >" + file("modes-after") + "; mv " + file("status.tmp") + " " + file("status") + "; exec sleep 3600";
-  tmux({"-f", "/dev/null", "new-session", "-d", "-x", std::to_string(options.columns), "-y",
-        std::to_string(options.rows), "-s", "show", "sh", "-c", script});
+  std::vector<std::string> arguments{
+      "-f", "/dev/null", "new-session", "-d", "-x", std::to_string(options.columns), "-y", std::to_string(options.rows),
+      "-s", "show"};
+  if (options.shell == Options::Shell::InteractiveBash) {
+    arguments.insert(arguments.end(), {"bash", "--norc", "--noprofile", "-i", "-c", script});
+  } else {
+    arguments.insert(arguments.end(), {"sh", "-c", script});
+  }
+  tmux(arguments);
   tmux({"set-option", "-g", "status", "off"});
 }
 
@@ -267,6 +284,22 @@ std::optional<int> TmuxPane::waitForStop(std::chrono::seconds limit) const {
 }
 
 std::string TmuxPane::modesWhileStopped() const { return readFile(scratch_ / "modes-stopped"); }
+void TmuxPane::openGate() const {
+  // Without a reader yet the open fails (ENXIO): poll until the shell waits at the gate.
+  int fd = -1;
+  waitFor([&] { return (fd = ::open((scratch_ / "gate").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) >= 0; });
+  if (fd < 0) {
+    throw std::runtime_error("the shell never came to the gate");
+  }
+  (void)!::write(fd, "\n", 1);
+  ::close(fd);
+}
+
+std::string TmuxPane::modesNow() const {
+  const std::string tty = tmuxOutput({"display-message", "-p", "-t", "show", "#{pane_tty}"});
+  return runCommand({"stty", "-g", "-F", tty}).output;
+}
+
 std::string TmuxPane::modesBefore() const { return readFile(scratch_ / "modes-before"); }
 std::string TmuxPane::modesAfter() const { return readFile(scratch_ / "modes-after"); }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -34,9 +35,17 @@ class TmuxPane {
     std::string standardOutput;       // a file to redirect it to, or empty for the pane
     std::string standardError;        // the same for standard error
     std::vector<std::string> arguments;
-    // With job control: shell commands run once the program has stopped, before it is
-    // continued in the foreground.
+    // Shell commands run before the program starts.
+    const char* setup = "";
+    // With job control: shell commands run once the program has stopped, before `resume`.
     const char* afterStop = nullptr;
+    const char* resume = "fg >/dev/null";  // its status is the program's exit code
+    // The shell then waits for openGate() before `resume`.
+    bool gated = false;
+    // The pane's shell: sh, or an interactive bash (job control as a user has it: its
+    // children get SIGTTOU and SIGTTIN at their default, and `kill %1` sends SIGCONT too).
+    enum class Shell : uint8_t { Posix, InteractiveBash };
+    Shell shell = Shell::Posix;
   };
 
   TmuxPane(const std::filesystem::path& program, const Options& options);
@@ -64,6 +73,10 @@ class TmuxPane {
   // With afterStop: the shell's status for the stopped program.
   std::optional<int> waitForStop(std::chrono::seconds limit = std::chrono::seconds(60)) const;
   std::string modesWhileStopped() const;
+  // With gated: lets the shell go on to `resume`.
+  void openGate() const;
+  // The terminal modes (stty -g) of the pane right now.
+  std::string modesNow() const;
   // The terminal modes (stty -g) before the program started and after it ended.
   std::string modesBefore() const;
   std::string modesAfter() const;
