@@ -23,6 +23,7 @@ TEST(Cp437, EveryByteShowsOnePrintableCharacterOfItsOwn) {
     ASSERT_FALSE(decoded.invalidAt.has_value()) << byte;
     ASSERT_EQ(decoded.codePoints.size(), 1u) << byte;
     const char32_t shown = decoded.codePoints[0];
+    EXPECT_EQ(cp437::showsBlank(static_cast<uint8_t>(byte)), isBlankByte(byte)) << byte;
     // C0 and C1 controls and DEL would act on the terminal instead of showing.
     EXPECT_FALSE(shown < 0x20 || (shown >= 0x7F && shown < 0xA0)) << byte;
     if (isBlankByte(byte)) {

@@ -26,10 +26,12 @@ constexpr std::array<utf8::Encoded, 256> makeGlyphs() {
 
 constexpr std::array<utf8::Encoded, 256> Glyphs = makeGlyphs();
 
+// C0 controls, DEL and the C1 controls act on a terminal instead of showing.
+constexpr bool isControlCode(char32_t codePoint) { return codePoint < 0x20 || (codePoint >= 0x7F && codePoint < 0xA0); }
+
 constexpr bool noGlyphIsAControlCode() {
-  for (const utf8::Encoded& glyph : Glyphs) {
-    const auto first = static_cast<unsigned char>(glyph.bytes[0]);
-    if (glyph.length == 0 || first < 0x20 || first == 0x7F) {
+  for (size_t byte = 0; byte < CodePoints.size(); ++byte) {
+    if (isControlCode(shownCodePoint(byte))) {
       return false;
     }
   }
@@ -40,6 +42,8 @@ static_assert(noGlyphIsAControlCode(), "every cell must go out as a printable gl
 }  // namespace
 
 std::string_view glyph(uint8_t character) { return Glyphs[character].view(); }
+
+bool showsBlank(uint8_t character) { return shownCodePoint(character) == U' '; }
 
 std::optional<uint8_t> upperByteFor(char32_t codePoint) {
   for (size_t byte = 0x80; byte < 0xFF; ++byte) {

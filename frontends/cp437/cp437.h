@@ -13,6 +13,9 @@ namespace cp437 {
 // their graphic forms, 00h and FFh as blanks).
 std::string_view glyph(uint8_t character);
 
+// True for the bytes that show no glyph at all (00h, 20h, FFh): only their background.
+bool showsBlank(uint8_t character);
+
 // The byte whose glyph is `codePoint`, for the bytes 80h-FFh only: typed characters never
 // turn into control codes this way.
 std::optional<uint8_t> upperByteFor(char32_t codePoint);

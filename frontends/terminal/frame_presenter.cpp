@@ -11,8 +11,6 @@ namespace terminal {
 
 namespace {
 
-bool isBlankGlyph(uint8_t character) { return character == 0x00 || character == ' ' || character == 0xFF; }
-
 uint32_t packRgb(const platform::Rgb8& colour) {
   return static_cast<uint32_t>(colour.red) << 16 | static_cast<uint32_t>(colour.green) << 8 | colour.blue;
 }
@@ -81,7 +79,7 @@ FramePresenter::ShownCell FramePresenter::shownCell(const platform::Frame& frame
   const uint8_t character = glyphShown ? frame.character(column, row) : ' ';
   const InkCode background = inks[platform::attributeBackground(attribute)];
   // A blank shows only its background, so its foreground never forces a change.
-  if (isBlankGlyph(character)) {
+  if (cp437::showsBlank(character)) {
     return {' ', background, background};
   }
   return {character, inks[platform::attributeForeground(attribute)], background};
