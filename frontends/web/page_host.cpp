@@ -1,0 +1,172 @@
+#include "frontends/web/page_host.h"
+
+#include <algorithm>
+
+#include "frontends/render/blink_schedule.h"
+#include "platform/emulated/machine_clock.h"
+
+namespace web {
+
+namespace {
+
+using platform::MachineClock;
+
+// `frame` as the display shows it at refresh `refresh`.
+platform::Frame atRefresh(platform::Frame frame, uint64_t refresh) {
+  render::setBlinkPhases(frame, refresh);
+  return frame;
+}
+
+// The show time at which `frame`, shown at `refresh`, next changes by blinking alone.
+uint64_t nextBlinkMicros(const platform::Frame& frame, uint64_t refresh) {
+  const std::optional<uint64_t> change = render::nextBlinkChange(frame, refresh);
+  return change ? MachineClock::refreshStartMicros(*change) : Browser::NoDeadline;
+}
+
+}  // namespace
+
+ShowResult PageHost::play(const char* directory, platform::ProgramEntry entry) {
+  pc_.emplace(this);
+  pc_->dos().setCurrentDirectory(directory);
+  running_ = true;
+  abandonWanted_ = false;
+  keyWaits_ = 0;
+  bellPending_ = false;
+  standardOutput_.clear();
+  drawnFrame_.reset();
+  // The show's clock starts at the next frame, on the fresh screen of a machine just
+  // switched on.
+  frameMicros_ = browser_.awaitFrame(0);
+  heldMicros_ = frameMicros_;
+  passedRefresh_ = 0;
+  passedFrame_ = platform::captureFrame(*pc_);
+  present(passedFrame_);
+
+  ShowResult result{ShowResult::Ending::Abandoned, 0};
+  try {
+    if (!abandonWanted_) {
+      const platform::ProgramOutcome outcome = platform::runProgram(*pc_, entry);
+      result = {ShowResult::Ending::Exited, outcome.exitCode};
+      // The screen as the program left it, with a report written after its console closed.
+      // The cursor stands where a prompt would follow, shown.
+      platform::Frame last = platform::captureFrame(*pc_);
+      last.cursorBlinkOn = true;
+      present(last);
+    }
+  } catch (const Abandoned&) {
+    result = {ShowResult::Ending::Abandoned, 0};
+  }
+  running_ = false;
+  abandonWanted_ = false;
+  return result;
+}
+
+void PageHost::press(platform::KeyStroke stroke) {
+  if (running_) {
+    pc_->keyboard().press(stroke);
+  }
+}
+
+void PageHost::pressBreak() {
+  if (!running_) {
+    return;
+  }
+  // The console acts on a break only at its next output or key read, which a fade may put
+  // off for seconds; a second one before then is taken as the system's break request,
+  // which ends the show at once (as in the terminal).
+  if (pc_->keyboard().breakMarked()) {
+    pc_->dos().requestBreak();
+  } else {
+    pc_->keyboard().markBreak();
+  }
+}
+
+void PageHost::onRefresh(platform::EmulatedPc& pc) {
+  // What the screen holds now is what every refresh since the one passed last shows.
+  const platform::Frame frame = platform::captureFrame(pc);
+  const uint64_t shownFrom = passedRefresh_ + 1;
+  const uint64_t machineMicros = pc.clock().nowMicros();
+  holdIfFarBehind(machineMicros);
+  // Ahead of the wall clock: give the browser its frames, each showing the refresh due at
+  // its time, until the wall clock has caught up with the machine.
+  while (showMicros() < machineMicros) {
+    const uint64_t due = MachineClock::refreshIndexAt(showMicros());
+    const platform::Frame shown = atRefresh(due >= shownFrom ? frame : passedFrame_, due);
+    present(shown);
+    uint64_t wake = std::min(machineMicros, nextBlinkMicros(shown, due));
+    if (due < shownFrom) {
+      wake = std::min(wake, MachineClock::refreshStartMicros(shownFrom));
+    }
+    awaitShowTime(wake);
+  }
+  passedFrame_ = frame;
+  passedRefresh_ = pc.clock().refreshIndex();
+}
+
+void PageHost::waitForKey(platform::EmulatedPc& pc) {
+  const auto answered = [&pc] {
+    return pc.keyboard().hasKey() || pc.keyboard().breakMarked() || pc.dos().breakRequested();
+  };
+  bool counted = false;
+  while (true) {
+    // Nothing the machine does is waiting on its clock: it follows the wall clock.
+    pc.clock().moveTo(showMicros());
+    const uint64_t refresh = pc.clock().refreshIndex();
+    const platform::Frame frame = platform::captureFrame(pc);
+    present(frame);
+    if (!counted) {
+      ++keyWaits_;
+      counted = true;
+    }
+    if (answered()) {
+      break;
+    }
+    awaitShowTime(nextBlinkMicros(frame, refresh));
+  }
+  passedFrame_ = platform::captureFrame(pc);
+  passedRefresh_ = pc.clock().refreshIndex();
+}
+
+void PageHost::onBell(platform::EmulatedPc& /*pc*/) { bellPending_ = true; }
+
+void PageHost::onConsoleClosed(platform::EmulatedPc& pc) { present(platform::captureFrame(pc)); }
+
+bool PageHost::writeStandardOutput(char character) {
+  standardOutput_.push_back(character);
+  return false;  // and on the screen, as DOS shows a report when output is the console
+}
+
+void PageHost::awaitShowTime(uint64_t dueMicros) {
+  const uint64_t dueWall = dueMicros == Browser::NoDeadline ? Browser::NoDeadline : dueMicros + heldMicros_;
+  frameMicros_ = std::max(frameMicros_, browser_.awaitFrame(dueWall));
+  if (abandonWanted_) {
+    throw Abandoned{};
+  }
+}
+
+void PageHost::holdIfFarBehind(uint64_t machineMicros) {
+  if (showMicros() > machineMicros + MaxLagMicros) {
+    heldMicros_ = frameMicros_ - machineMicros;
+  }
+}
+
+void PageHost::present(const platform::Frame& frame) {
+  if (bellPending_) {
+    bellPending_ = false;
+    browser_.beep();
+  }
+  if (drawnFrame_ && render::looksTheSame(*drawnFrame_, frame)) {
+    return;
+  }
+  render::drawFrame(frame, rgb_);
+  for (size_t pixel = 0; pixel < rgb_.size(); ++pixel) {
+    rgba_[pixel * 4 + 0] = rgb_[pixel].red;
+    rgba_[pixel * 4 + 1] = rgb_[pixel].green;
+    rgba_[pixel * 4 + 2] = rgb_[pixel].blue;
+    rgba_[pixel * 4 + 3] = 0xFF;
+  }
+  browser_.drawScreen(rgba_);
+  drawnFrame_ = frame;
+}
+
+}  // namespace web

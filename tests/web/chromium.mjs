@@ -1,0 +1,183 @@
+// Drives Debian's chromium, headless, over the DevTools protocol on a pipe
+// (--remote-debugging-pipe: NUL-separated JSON on file descriptors 3 and 4), so the tests
+// need no package beyond the browser and node itself.
+import { spawn } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+
+export const ChromiumPath = process.env.QUORBEL_CHROMIUM ?? 'chromium';
+
+export class Chromium {
+  static async launch() {
+    const profile = mkdtempSync(path.join(tmpdir(), 'quorbel-chromium-'));
+    const args = [
+      '--headless',
+      '--disable-gpu',
+      '--no-first-run',
+      '--disable-background-networking',
+      '--disable-component-update',
+      '--disable-sync',
+      '--disable-renderer-backgrounding',
+      '--disable-background-timer-throttling',
+      '--autoplay-policy=no-user-gesture-required',
+      '--remote-debugging-pipe',
+      `--user-data-dir=${profile}`,
+      'about:blank',
+    ];
+    // Chromium will not start as root with its sandbox (CI runs as root); people keep it.
+    if (process.getuid?.() === 0) args.unshift('--no-sandbox');
+    const child = spawn(ChromiumPath, args, { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
+    const browser = new Chromium(child, profile);
+    await browser.send('Target.getTargets');
+    return browser;
+  }
+
+  constructor(child, profile) {
+    this.child = child;
+    this.profile = profile;
+    this.nextId = 1;
+    this.pending = new Map();
+    this.listeners = new Set();
+    this.stderr = '';
+    this.exited = new Promise((resolve) => child.once('exit', resolve));
+    child.stderr.on('data', (data) => {
+      this.stderr = (this.stderr + data.toString()).slice(-4000);
+    });
+    let buffered = '';
+    child.stdio[4].on('data', (data) => {
+      buffered += data.toString();
+      for (let end = buffered.indexOf('\0'); end >= 0; end = buffered.indexOf('\0')) {
+        this.receive(JSON.parse(buffered.slice(0, end)));
+        buffered = buffered.slice(end + 1);
+      }
+    });
+    child.once('exit', () => {
+      for (const { reject } of this.pending.values()) reject(new Error(`chromium exited:\n${this.stderr}`));
+      this.pending.clear();
+    });
+  }
+
+  receive(message) {
+    if (message.id !== undefined && this.pending.has(message.id)) {
+      const { resolve, reject, method } = this.pending.get(message.id);
+      this.pending.delete(message.id);
+      if (message.error) reject(new Error(`${method}: ${message.error.message}`));
+      else resolve(message.result);
+    } else if (message.method) {
+      for (const listener of this.listeners) listener(message);
+    }
+  }
+
+  send(method, params = {}, sessionId = undefined) {
+    const id = this.nextId++;
+    const message = { id, method, params, ...(sessionId ? { sessionId } : {}) };
+    return new Promise((resolve, reject) => {
+      this.pending.set(id, { resolve, reject, method });
+      this.child.stdio[3].write(JSON.stringify(message) + '\0');
+    });
+  }
+
+  async newPage() {
+    const { targetId } = await this.send('Target.createTarget', { url: 'about:blank' });
+    const { sessionId } = await this.send('Target.attachToTarget', { targetId, flatten: true });
+    const page = new Page(this, targetId, sessionId);
+    this.listeners.add((message) => page.receive(message));
+    await page.send('Runtime.enable');
+    await page.send('Page.enable');
+    return page;
+  }
+
+  async close() {
+    if (this.child.exitCode === null) {
+      this.send('Browser.close').catch(() => {});
+      const timeout = setTimeout(() => this.child.kill('SIGKILL'), 5000);
+      await this.exited;
+      clearTimeout(timeout);
+    }
+    rmSync(this.profile, { recursive: true, force: true });
+  }
+}
+
+// The Windows virtual key codes the protocol wants beside `key` and `code`.
+const VirtualKeys = {
+  Escape: 27, Enter: 13, ArrowLeft: 37, ArrowUp: 38, ArrowRight: 39, ArrowDown: 40,
+  PageUp: 33, PageDown: 34, Home: 36, End: 35, ' ': 32,
+};
+
+export class Page {
+  constructor(browser, targetId, sessionId) {
+    this.browser = browser;
+    this.targetId = targetId;
+    this.sessionId = sessionId;
+    this.errors = [];
+  }
+
+  receive(message) {
+    if (message.sessionId !== this.sessionId) return;
+    if (message.method === 'Runtime.exceptionThrown') {
+      this.errors.push(message.params.exceptionDetails.exception?.description ?? message.params.exceptionDetails.text);
+    }
+  }
+
+  send(method, params = {}) {
+    return this.browser.send(method, params, this.sessionId);
+  }
+
+  async goto(url) {
+    await this.send('Page.navigate', { url });
+  }
+
+  async evaluate(expression) {
+    const { result, exceptionDetails } = await this.send('Runtime.evaluate', {
+      expression,
+      awaitPromise: true,
+      returnByValue: true,
+    });
+    if (exceptionDetails) throw new Error(`${expression}: ${exceptionDetails.exception?.description ?? exceptionDetails.text}`);
+    return result.value;
+  }
+
+  // Polls `expression` until it is truthy; a bounded wait, never a fixed sleep.
+  async waitFor(expression, { timeoutMs = 60000, what = expression } = {}) {
+    const deadline = Date.now() + timeoutMs;
+    for (;;) {
+      const value = await this.evaluate(expression);
+      if (value) return value;
+      if (this.errors.length > 0) throw new Error(`page error while waiting for ${what}: ${this.errors.join('\n')}`);
+      if (Date.now() > deadline) throw new Error(`timed out after ${timeoutMs} ms waiting for ${what}`);
+      await new Promise((resolve) => setTimeout(resolve, 50));
+    }
+  }
+
+  // A real key press through the browser's input pipeline: keydown (with its character) and keyup.
+  async press(key, { code = undefined, modifiers = 0 } = {}) {
+    const text = key.length === 1 && modifiers === 0 ? key : undefined;
+    const keyCode = VirtualKeys[key] ?? (key.length === 1 ? key.toUpperCase().charCodeAt(0) : 0);
+    const common = { key, code: code ?? codeOf(key), modifiers, windowsVirtualKeyCode: keyCode };
+    await this.send('Input.dispatchKeyEvent', { type: text ? 'keyDown' : 'rawKeyDown', text, ...common });
+    await this.send('Input.dispatchKeyEvent', { type: 'keyUp', ...common });
+  }
+
+  async click(x, y) {
+    for (const type of ['mousePressed', 'mouseReleased']) {
+      await this.send('Input.dispatchMouseEvent', { type, x, y, button: 'left', clickCount: 1 });
+    }
+  }
+
+  async screenshot() {
+    const { data } = await this.send('Page.captureScreenshot', { format: 'png' });
+    return Buffer.from(data, 'base64');
+  }
+
+  async close() {
+    await this.browser.send('Target.closeTarget', { targetId: this.targetId });
+  }
+}
+
+function codeOf(key) {
+  if (/^[a-z]$/i.test(key)) return `Key${key.toUpperCase()}`;
+  if (/^[0-9]$/.test(key)) return `Digit${key}`;
+  if (key === ' ') return 'Space';
+  return key;
+}
