@@ -1,0 +1,217 @@
+// The web page in headless Chromium: served from 127.0.0.1 as any static server would,
+// driven by real input events, its canvas compared with the renderer's pictures.
+// Needs QUORBEL_PAGE_DIR (the built page) and QUORBEL_RENDER (quorbel-render); scripts/suites/web sets both.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { fileURLToPath } from 'node:url';
+
+import { serveFolder } from '../../frontends/web/static_server.mjs';
+import { Chromium } from './chromium.mjs';
+import { readPng } from './png.mjs';
+
+const repository = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+const pageFolder = process.env.QUORBEL_PAGE_DIR;
+const renderer = process.env.QUORBEL_RENDER;
+const Width = 720;
+const Height = 400;
+const CtrlModifier = 2;  // the protocol's bit for Ctrl
+
+// A text of its own for the file-choice tests: a page the sample does not have.
+const ChosenText = 'A file of our own\r\n\r\nchosen on the page: \xe9t\xe9, 10\xb0C, \x1b\r\n';
+
+let work;
+let browser;
+let servers = [];
+const pictures = {};  // sample: the renderer's pictures of the sample; chosen: of ChosenText
+
+function render(dataFolder) {
+  const out = mkdtempSync(path.join(work, 'render-'));
+  execFileSync(renderer, ['--data-dir', dataFolder, out]);
+  const read = (name) => readPng(readFileSync(path.join(out, `${name}.png`)));
+  return { title: read('title'), viewer: read('viewer'), logo: read('logo'), info: read('info') };
+}
+
+async function serve(folder) {
+  const served = await serveFolder(folder);
+  servers.push(served.server);
+  return served.url;
+}
+
+before(async () => {
+  assert.ok(pageFolder && renderer, 'QUORBEL_PAGE_DIR and QUORBEL_RENDER must be set (scripts/suites/web)');
+  work = mkdtempSync(path.join(tmpdir(), 'quorbel-web-test-'));
+  pictures.sample = render(path.join(repository, 'sample'));
+  const chosenFolder = path.join(work, 'chosen');
+  cpSync(pageFolder, path.join(work, 'page-without-file'), { recursive: true });
+  rmSync(path.join(work, 'page-without-file', 'Quorbel.dat'));
+  writeFileSync(path.join(work, 'chosen.txt'), Buffer.from(ChosenText, 'latin1'));
+  cpSync(path.join(work, 'chosen.txt'), path.join(chosenFolder, 'Quorbel.dat'));
+  pictures.chosen = render(chosenFolder);
+  browser = await Chromium.launch();
+});
+
+after(async () => {
+  await browser?.close();
+  for (const server of servers) server.close();
+  if (work) rmSync(work, { recursive: true, force: true });
+});
+
+async function openPage(url) {
+  const page = await browser.newPage();
+  await page.send('Emulation.setDeviceMetricsOverride', { width: 1280, height: 800, deviceScaleFactor: 1, mobile: false });
+  await page.goto(url);
+  await page.waitFor("document.body.dataset.state === 'ready'", { what: 'the page to load' });
+  return page;
+}
+
+const keyWaits = (page) => page.evaluate('QuorbelPage.keyWaits()');
+
+async function reachKeyWait(page, count) {
+  await page.waitFor(`QuorbelPage.keyWaits() >= ${count}`, { what: `key wait ${count}` });
+}
+
+async function canvasRgb(page) {
+  const base64 = await page.evaluate(`(() => {
+    const data = document.getElementById('screen').getContext('2d').getImageData(0, 0, ${Width}, ${Height}).data;
+    const rgb = new Uint8Array(${Width * Height * 3});
+    for (let i = 0, j = 0; i < data.length; i += 4) { rgb[j++] = data[i]; rgb[j++] = data[i + 1]; rgb[j++] = data[i + 2]; }
+    let text = '';
+    for (let i = 0; i < rgb.length; i += 0x8000) text += String.fromCharCode.apply(null, rgb.subarray(i, i + 0x8000));
+    return btoa(text);
+  })()`);
+  return Buffer.from(base64, 'base64');
+}
+
+function differingPixels(rgb, picture) {
+  assert.equal(picture.width, Width);
+  assert.equal(picture.height, Height);
+  let count = 0;
+  let first = null;
+  for (let pixel = 0; pixel < Width * Height; ++pixel) {
+    const at = pixel * 3;
+    if (rgb[at] !== picture.rgb[at] || rgb[at + 1] !== picture.rgb[at + 1] || rgb[at + 2] !== picture.rgb[at + 2]) {
+      first ??= { x: pixel % Width, y: Math.floor(pixel / Width) };
+      ++count;
+    }
+  }
+  return { count, first };
+}
+
+async function assertCanvasIs(page, picture, name) {
+  const { count, first } = differingPixels(await canvasRgb(page), picture);
+  assert.equal(count, 0, `the canvas differs from the renderer's ${name} in ${count} pixels, first at ${JSON.stringify(first)}`);
+}
+
+async function waitForEnd(page) {
+  await page.waitFor("document.body.dataset.state === 'ended'", { what: 'the end of the show' });
+  return {
+    exitCode: Number(await page.evaluate('document.body.dataset.exitCode')),
+    report: await page.evaluate("document.getElementById('report').hidden ? '' : document.getElementById('report').textContent"),
+    status: await page.evaluate("document.getElementById('status').textContent"),
+    playAgainShown: await page.evaluate("!document.getElementById('play-again').hidden"),
+  };
+}
+
+describe('the show on the web page', { concurrency: true, timeout: 240000 }, () => {
+  test('plays the sample as the renderer draws it, pages with real keys and ends with exit code 0', async () => {
+    const page = await openPage(await serve(pageFolder));
+    await page.press(' ');  // starts the show, and only that
+    await reachKeyWait(page, 1);
+    await assertCanvasIs(page, pictures.sample.title, 'title');
+
+    await page.press(' ');
+    await reachKeyWait(page, 2);
+    await assertCanvasIs(page, pictures.sample.viewer, "viewer's first page");
+    await page.press('PageDown');
+    await reachKeyWait(page, 3);
+    assert.notEqual(differingPixels(await canvasRgb(page), pictures.sample.viewer).count, 0, 'PgDn turned no page');
+    await page.press('ArrowDown');
+    await reachKeyWait(page, 4);
+    await page.press('ArrowUp');
+    await reachKeyWait(page, 5);
+    await page.press('PageUp');
+    await reachKeyWait(page, 6);
+    await assertCanvasIs(page, pictures.sample.viewer, "viewer's first page after PgUp");
+
+    await page.press('Escape');
+    await reachKeyWait(page, 7);
+    await assertCanvasIs(page, pictures.sample.logo, 'logo');
+    await page.press('Enter');
+    await reachKeyWait(page, 8);
+    await assertCanvasIs(page, pictures.sample.info, 'information picture');
+    await page.press('x');
+    const end = await waitForEnd(page);
+    assert.equal(end.exitCode, 0);
+    assert.equal(end.report, '');
+    assert.match(end.status, /exit code 0/);
+    assert.ok(end.playAgainShown, 'no "Play again" at the end');
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
+  test('Ctrl-C ends the show with exit code 255, and "Play again" starts it anew', async () => {
+    const page = await openPage(await serve(pageFolder));
+    await page.click(300, 200);  // a click on the screen starts the show too
+    await reachKeyWait(page, 1);
+    await page.press('c', { modifiers: CtrlModifier });
+    const end = await waitForEnd(page);
+    assert.equal(end.exitCode, 255);
+    assert.equal(end.report, '');
+
+    await page.evaluate("document.getElementById('play-again').click()");
+    await page.waitFor("document.body.dataset.state === 'playing'");
+    await reachKeyWait(page, 1);
+    await assertCanvasIs(page, pictures.sample.title, 'title of the second show');
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
+  test('without Quorbel.dat the report is drawn on the screen and shown beside it; a chosen file then plays', async () => {
+    const page = await openPage(await serve(path.join(work, 'page-without-file')));
+    await page.press('Enter');
+    await reachKeyWait(page, 1);
+    const before = await canvasRgb(page);
+    await page.press(' ');
+    const end = await waitForEnd(page);
+    assert.equal(end.exitCode, 2);
+    assert.match(end.report, /^Runtime error 002 at [0-9A-F]{4}:[0-9A-F]{4}\.?$/);
+    assert.ok(end.playAgainShown);
+    const after = await canvasRgb(page);
+    assert.ok(!after.equals(before), 'the report is not on the screen');
+
+    // The file button: choosing a file after the end plays it at once.
+    const { root } = await page.send('DOM.getDocument');
+    const { nodeId } = await page.send('DOM.querySelector', { nodeId: root.nodeId, selector: '#file-choice' });
+    await page.send('DOM.setFileInputFiles', { nodeId, files: [path.join(work, 'chosen.txt')] });
+    await page.waitFor("document.body.dataset.state === 'playing'");
+    await reachKeyWait(page, 1);
+    await page.press(' ');
+    await reachKeyWait(page, 2);
+    await assertCanvasIs(page, pictures.chosen.viewer, 'viewer showing the chosen file');
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
+  test('a text file dropped on the page during the show plays instead, from the start', async () => {
+    const page = await openPage(await serve(pageFolder));
+    await page.press(' ');
+    await reachKeyWait(page, 1);
+    const drag = { items: [], files: [path.join(work, 'chosen.txt')], dragOperationsMask: 1 };
+    for (const type of ['dragEnter', 'dragOver', 'drop']) {
+      await page.send('Input.dispatchDragEvent', { type, x: 300, y: 200, data: drag });
+    }
+    await page.waitFor('QuorbelPage.keyWaits() === 0', { what: 'the show to start again' });
+    await reachKeyWait(page, 1);
+    await assertCanvasIs(page, pictures.chosen.title, 'title');
+    await page.press(' ');
+    await reachKeyWait(page, 2);
+    await assertCanvasIs(page, pictures.chosen.viewer, 'viewer showing the dropped file');
+    assert.equal(await keyWaits(page), 2);
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+});
