@@ -3,7 +3,7 @@
 // Needs QUORBEL_PAGE_DIR (the built page) and QUORBEL_RENDER (quorbel-render); scripts/suites/web sets both.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { cpSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
@@ -115,6 +115,12 @@ async function waitForEnd(page) {
     playAgainShown: await page.evaluate("!document.getElementById('play-again').hidden"),
   };
 }
+
+test('the page is one folder of at most 250 KB: its HTML file, the loader and the WebAssembly', () => {
+  const sizes = ['index.html', 'quorbel.js', 'quorbel.wasm'].map((name) => statSync(path.join(pageFolder, name)).size);
+  const total = sizes.reduce((sum, size) => sum + size, 0);
+  assert.ok(total <= 250 * 1000, `the page takes ${total} bytes`);
+});
 
 describe('the show on the web page', { concurrency: true, timeout: 240000 }, () => {
   test('plays the sample as the renderer draws it, pages with real keys and ends with exit code 0', async () => {
