@@ -74,6 +74,12 @@ async function reachKeyWait(page, count) {
   await page.waitFor(`QuorbelPage.keyWaits() >= ${count}`, { what: `key wait ${count}` });
 }
 
+// A key, then the show's next key wait: the screen that key led to is on the canvas.
+async function pressAndReach(page, key, count, options = {}) {
+  await page.press(key, options);
+  await reachKeyWait(page, count);
+}
+
 async function canvasRgb(page) {
   const base64 = await page.evaluate(`(() => {
     const data = document.getElementById('screen').getContext('2d').getImageData(0, 0, ${Width}, ${Height}).data;
@@ -129,25 +135,18 @@ describe('the show on the web page', { concurrency: true, timeout: 240000 }, () 
     await reachKeyWait(page, 1);
     await assertCanvasIs(page, pictures.sample.title, 'title');
 
-    await page.press(' ');
-    await reachKeyWait(page, 2);
+    await pressAndReach(page, ' ', 2);
     await assertCanvasIs(page, pictures.sample.viewer, "viewer's first page");
-    await page.press('PageDown');
-    await reachKeyWait(page, 3);
+    await pressAndReach(page, 'PageDown', 3);
     assert.notEqual(differingPixels(await canvasRgb(page), pictures.sample.viewer).count, 0, 'PgDn turned no page');
-    await page.press('ArrowDown');
-    await reachKeyWait(page, 4);
-    await page.press('ArrowUp');
-    await reachKeyWait(page, 5);
-    await page.press('PageUp');
-    await reachKeyWait(page, 6);
+    await pressAndReach(page, 'ArrowDown', 4);
+    await pressAndReach(page, 'ArrowUp', 5);
+    await pressAndReach(page, 'PageUp', 6);
     await assertCanvasIs(page, pictures.sample.viewer, "viewer's first page after PgUp");
 
-    await page.press('Escape');
-    await reachKeyWait(page, 7);
+    await pressAndReach(page, 'Escape', 7);
     await assertCanvasIs(page, pictures.sample.logo, 'logo');
-    await page.press('Enter');
-    await reachKeyWait(page, 8);
+    await pressAndReach(page, 'Enter', 8);
     await assertCanvasIs(page, pictures.sample.info, 'information picture');
     await page.press('x');
     const end = await waitForEnd(page);
@@ -178,8 +177,7 @@ describe('the show on the web page', { concurrency: true, timeout: 240000 }, () 
 
   test('without Quorbel.dat the report is drawn on the screen and shown beside it; a chosen file then plays', async () => {
     const page = await openPage(await serve(path.join(work, 'page-without-file')));
-    await page.press('Enter');
-    await reachKeyWait(page, 1);
+    await pressAndReach(page, 'Enter', 1);
     const before = await canvasRgb(page);
     await page.press(' ');
     const end = await waitForEnd(page);
@@ -195,8 +193,7 @@ describe('the show on the web page', { concurrency: true, timeout: 240000 }, () 
     await page.send('DOM.setFileInputFiles', { nodeId, files: [path.join(work, 'chosen.txt')] });
     await page.waitFor("document.body.dataset.state === 'playing'");
     await reachKeyWait(page, 1);
-    await page.press(' ');
-    await reachKeyWait(page, 2);
+    await pressAndReach(page, ' ', 2);
     await assertCanvasIs(page, pictures.chosen.viewer, 'viewer showing the chosen file');
     assert.deepEqual(page.errors, []);
     await page.close();
@@ -204,8 +201,7 @@ describe('the show on the web page', { concurrency: true, timeout: 240000 }, () 
 
   test('a text file dropped on the page during the show plays instead, from the start', async () => {
     const page = await openPage(await serve(pageFolder));
-    await page.press(' ');
-    await reachKeyWait(page, 1);
+    await pressAndReach(page, ' ', 1);
     const drag = { items: [], files: [path.join(work, 'chosen.txt')], dragOperationsMask: 1 };
     for (const type of ['dragEnter', 'dragOver', 'drop']) {
       await page.send('Input.dispatchDragEvent', { type, x: 300, y: 200, data: drag });
@@ -213,8 +209,7 @@ describe('the show on the web page', { concurrency: true, timeout: 240000 }, () 
     await page.waitFor('QuorbelPage.keyWaits() === 0', { what: 'the show to start again' });
     await reachKeyWait(page, 1);
     await assertCanvasIs(page, pictures.chosen.title, 'title');
-    await page.press(' ');
-    await reachKeyWait(page, 2);
+    await pressAndReach(page, ' ', 2);
     await assertCanvasIs(page, pictures.chosen.viewer, 'viewer showing the dropped file');
     assert.equal(await keyWaits(page), 2);
     assert.deepEqual(page.errors, []);
