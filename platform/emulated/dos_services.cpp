@@ -23,8 +23,9 @@ constexpr FileHandle FirstHandle = 5;  // 0..4 are the standard devices
 int openWithoutWaiting(const char* path) { return ::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK); }
 }  // namespace
 
-DosServices::DosServices()
-    : readAheadBuffers_(std::make_unique_for_overwrite<uint8_t[]>(size_t{MaxOpenFiles} * ReadAheadBytes)) {
+// Left uninitialised, as make_unique_for_overwrite would (not in every standard library the
+// machine builds with: emscripten's lacks it): every byte is written before it is read.
+DosServices::DosServices() : readAheadBuffers_(new uint8_t[size_t{MaxOpenFiles} * ReadAheadBytes]) {
   fds_.fill(-1);
   setCurrentDirectory(".");
 }
