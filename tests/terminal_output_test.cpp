@@ -41,6 +41,7 @@ class Presenting : public testing::Test {
     presenter_.present(platform::captureFrame(pc_), out);
     model_.feed(out);
     EXPECT_TRUE(model_.faults().empty()) << model_.faults().front();
+    EXPECT_FALSE(model_.pending()) << "a frame ends with its last sequence complete";
     return out;
   }
   void put(uint8_t column, uint8_t row, uint8_t character, uint8_t attribute) {

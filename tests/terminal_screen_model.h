@@ -59,12 +59,22 @@ class ScreenModel {
     resetPalette();
   }
 
-  void feed(std::string_view bytes) {
+  // Bytes may come in pieces, as from a link: a sequence or character cut off at the end
+  // waits for the rest.
+  void feed(std::string_view piece) {
+    pending_ += piece;
+    const std::string bytes = std::move(pending_);
+    pending_.clear();
     size_t i = 0;
     while (i < bytes.size()) {
       const auto byte = static_cast<unsigned char>(bytes[i]);
       if (byte == 0x1b) {
-        i = escape(bytes, i);
+        const size_t end = completeEscapeEnd(bytes, i);
+        if (end == std::string::npos) {
+          pending_ = bytes.substr(i);
+          return;
+        }
+        i = escape(std::string_view(bytes).substr(0, end), i);
       } else if (byte == '\r') {
         column_ = 0;
         pendingWrap_ = false;
@@ -80,11 +90,17 @@ class ScreenModel {
         ++i;
       } else {
         const size_t length = utf8::sequenceLength(byte);
-        put(std::string(bytes.substr(i, length)));
+        if (i + length > bytes.size()) {
+          pending_ = bytes.substr(i);
+          return;
+        }
+        put(bytes.substr(i, length));
         i += length;
       }
     }
   }
+  // Bytes of a sequence or character still waiting for their end.
+  bool pending() const { return !pending_.empty(); }
 
   // A cell as it shows now: indexed colours through the current palette.
   ModelCell cell(int column, int row) const {
@@ -193,6 +209,32 @@ class ScreenModel {
         at(column, target) = target - count >= row ? at(column, target - count) : blank();
       }
     }
+  }
+
+  // Where the escape sequence at `start` ends, or npos when its end has not come yet.
+  static size_t completeEscapeEnd(std::string_view bytes, size_t start) {
+    if (start + 1 >= bytes.size()) {
+      return std::string::npos;
+    }
+    if (bytes[start + 1] == '[') {
+      for (size_t i = start + 2; i < bytes.size(); ++i) {
+        if (bytes[i] >= 0x40 && bytes[i] <= 0x7E) {
+          return i + 1;
+        }
+      }
+      return std::string::npos;
+    }
+    if (bytes[start + 1] == ']') {
+      if (start + 2 < bytes.size() && bytes[start + 2] == 'R') {
+        return start + 3;
+      }
+      if (start + 2 < bytes.size() && bytes[start + 2] == 'P') {
+        return start + 10 <= bytes.size() ? start + 10 : std::string::npos;
+      }
+      const size_t end = bytes.find("\x1b\\", start + 2);
+      return end == std::string::npos ? end : end + 2;
+    }
+    return start + 1;
   }
 
   size_t escape(std::string_view bytes, size_t start) {
@@ -398,6 +440,7 @@ class ScreenModel {
   Ink foreground_;
   Ink background_;
   std::vector<std::string> faults_;
+  std::string pending_;
 };
 
 }  // namespace testing_terminal

@@ -1,0 +1,85 @@
+#include "pty_relay.h"
+
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+
+namespace testing_terminal {
+
+PtyRelay::PtyRelay(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                   const std::filesystem::path& directory, const std::string& term, bool backgroundColourErase)
+    : screen_(80, 25, backgroundColourErase) {
+  winsize size{};
+  size.ws_col = 80;
+  size.ws_row = 25;
+  // Everything the child needs is built before the fork: only async-signal-safe calls after it.
+  std::vector<std::string> words{program.string()};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) {
+    argv.push_back(word.data());
+  }
+  argv.push_back(nullptr);
+  const std::string termVariable = "TERM=" + term;
+  const std::string directoryName = directory.string();
+  std::vector<std::string> environment{termVariable, "PATH=/usr/bin:/bin"};
+  std::vector<char*> envp;
+  for (std::string& entry : environment) {
+    envp.push_back(entry.data());
+  }
+  envp.push_back(nullptr);
+  child_ = ::forkpty(&master_, nullptr, nullptr, &size);
+  if (child_ == 0) {
+    if (::chdir(directoryName.c_str()) == 0) {
+      ::execve(argv[0], argv.data(), envp.data());
+    }
+    ::_exit(127);
+  }
+}
+
+PtyRelay::~PtyRelay() {
+  if (child_ > 0) {
+    ::kill(child_, SIGKILL);
+    (void)exitCode();
+  }
+  if (master_ >= 0) {
+    ::close(master_);
+  }
+}
+
+bool PtyRelay::take(size_t budget, int waitMs) {
+  pollfd ready{master_, POLLIN, 0};
+  if (::poll(&ready, 1, waitMs) <= 0) {
+    return true;
+  }
+  std::string bytes(budget, '\0');
+  const ssize_t count = ::read(master_, bytes.data(), bytes.size());
+  if (count <= 0) {
+    return count < 0 && errno == EINTR;
+  }
+  bytes.resize(static_cast<size_t>(count));
+  received_ += bytes.size();
+  screen_.feed(bytes);
+  return true;
+}
+
+void PtyRelay::type(const std::string& bytes) const { (void)!::write(master_, bytes.data(), bytes.size()); }
+
+int PtyRelay::exitCode() {
+  if (child_ <= 0) {
+    return -1;
+  }
+  int status = 0;
+  while (::waitpid(child_, &status, 0) < 0 && errno == EINTR) {
+  }
+  child_ = -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace testing_terminal

@@ -1,0 +1,44 @@
+// The program on a pseudo-terminal of our own, whose other side this test reads as slowly
+// as it likes: a link of a chosen speed, with everything that arrives fed to the terminal
+// model so the test sees what a person would.
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/terminal_screen_model.h"
+
+namespace testing_terminal {
+
+class PtyRelay {
+ public:
+  // Runs `program` with `arguments` in `directory` on an 80x25 pseudo-terminal with TERM set
+  // to `term` and COLORTERM unset; the model fills erased cells with the background when
+  // `backgroundColourErase`, as that TERM's terminal would.
+  PtyRelay(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+           const std::filesystem::path& directory, const std::string& term, bool backgroundColourErase);
+  ~PtyRelay();
+  PtyRelay(const PtyRelay&) = delete;
+  PtyRelay& operator=(const PtyRelay&) = delete;
+
+  // Waits up to `waitMs` for output and takes at most `budget` bytes of it. False once the
+  // program's side is closed.
+  bool take(size_t budget, int waitMs);
+  void type(const std::string& bytes) const;
+  // The program's exit code once its side is closed (-1 if it did not exit normally).
+  int exitCode();
+
+  const ScreenModel& screen() const { return screen_; }
+  size_t bytesReceived() const { return received_; }
+
+ private:
+  int master_ = -1;
+  pid_t child_ = -1;
+  ScreenModel screen_;
+  size_t received_ = 0;
+};
+
+}  // namespace testing_terminal

@@ -1,0 +1,80 @@
+#include "tests/support/show_bytes.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "frontends/terminal/frame_presenter.h"
+#include "platform/emulated/frame.h"
+#include "platform/text_mode.h"
+#include "tests/support/show_fixture.h"
+
+namespace testing_support {
+
+namespace {
+
+enum class Move : uint8_t { Other, Line, Page };
+
+}  // namespace
+
+ShowBytes presentWholeShow(const terminal::TerminalCapabilities& capabilities, const std::string& text) {
+  ShowRun show(text);
+  terminal::FramePresenter presenter({platform::TextColumns, platform::TextRows}, capabilities);
+  ShowBytes bytes;
+  std::string out;
+  platform::Frame previous{};
+  bool presented = false;
+  Move move = Move::Other;  // what the key answered at the last wait does
+
+  const auto present = [&](platform::EmulatedPc& pc) {
+    const platform::Frame frame = platform::captureFrame(pc);
+    out.clear();
+    presenter.present(frame, out);
+    bytes.total += out.size();
+    if (presented && frame.cells == previous.cells && frame.dac != previous.dac) {
+      ++bytes.fadeSteps;
+      bytes.fadeBytes += out.size();
+      bytes.largestFadeStep = std::max(bytes.largestFadeStep, out.size());
+    } else if (move == Move::Line) {
+      bytes.lineBytes += out.size();
+    } else if (move == Move::Page) {
+      bytes.pageBytes += out.size();
+    }
+    previous = frame;
+    presented = true;
+  };
+
+  // Title: a key; the pager: five lines down, five up, a page down and up, Esc; the logo
+  // and the information picture: a key each.
+  using headless::Input;
+  std::vector<std::pair<Input, Move>> script{{Input::character(' '), Move::Other}};
+  for (int i = 0; i < 5; ++i) {
+    script.emplace_back(Input::extended(platform::scan::Down), Move::Line);
+  }
+  for (int i = 0; i < 5; ++i) {
+    script.emplace_back(Input::extended(platform::scan::Up), Move::Line);
+  }
+  script.emplace_back(Input::extended(platform::scan::PgDn), Move::Page);
+  script.emplace_back(Input::extended(platform::scan::PgUp), Move::Page);
+  script.emplace_back(Input::esc(), Move::Other);
+  script.emplace_back(Input::character(' '), Move::Other);
+  script.emplace_back(Input::character(' '), Move::Other);
+  for (const auto& [input, kind] : script) {
+    show.host().atWait(input);
+  }
+
+  show.host().observeRefreshes(present);
+  show.host().observeWaits([&](platform::EmulatedPc& pc, size_t waitNumber) {
+    present(pc);  // the screen the wait shows ends what the previous key did
+    move = waitNumber < script.size() ? script[waitNumber].second : Move::Other;
+    if (move == Move::Line) {
+      ++bytes.lineMoves;
+    } else if (move == Move::Page) {
+      ++bytes.pageMoves;
+    }
+  });
+  show.host().observeConsoleClosed(present);
+  show.run();
+  return bytes;
+}
+
+}  // namespace testing_support

@@ -1,0 +1,27 @@
+// What a whole show costs a terminal in bytes, in one colour form: the show runs on the
+// virtual clock and every refresh's frame goes through the terminal's presenter, as the
+// terminal host presents it. The text is paged a line down and up and a page down and up.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "frontends/terminal/terminal_capabilities.h"
+
+namespace testing_support {
+
+struct ShowBytes {
+  size_t total = 0;
+  size_t fadeSteps = 0;  // refreshes that changed only the colours
+  size_t fadeBytes = 0;
+  size_t largestFadeStep = 0;
+  size_t lineMoves = 0;  // the pager's Up and Down
+  size_t lineBytes = 0;
+  size_t pageMoves = 0;  // PgUp and PgDn
+  size_t pageBytes = 0;
+};
+
+// `text` is the file paged: more than two pages, for the moves.
+ShowBytes presentWholeShow(const terminal::TerminalCapabilities& capabilities, const std::string& text);
+
+}  // namespace testing_support
