@@ -32,6 +32,8 @@ TEST(FileFailureLine, NamesTheFileItsDirectoryTheReasonAndTheNumber) {
        "quorbel: x: a part of its path is not a directory in /etc/passwd (error 3)"},
       {failureOf(platform::FileOperation::Read, EIO, 161, "/no/such/dir/notes.txt"),
        "quorbel: notes.txt: read fault in /no/such/dir (error 161)"},
+      {failureOf(platform::FileOperation::Open, EACCES, 5, "/dev/null"),
+       "quorbel: null: not a plain file in /dev (error 5)"},
       {failureOf(platform::FileOperation::Open, EISDIR, 5, "notes"),
        "quorbel: notes: is a directory in " + here + " (error 5)"},
   };

@@ -18,8 +18,15 @@ std::string reasonOf(const platform::FileFailure& failure) {
     case EISDIR:
       return "is a directory";
     case EACCES:
-    case EPERM:
+    case EPERM: {
+      // The show refuses devices and pipes with the same number as a locked file.
+      std::error_code error;
+      const auto status = std::filesystem::status(failure.path.data(), error);
+      if (!error && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        return "not a plain file";
+      }
       return "access denied";
+    }
     case EMFILE:
     case ENFILE:
       return "too many open files";
