@@ -1,4 +1,5 @@
-// The line on standard error that names the text file the show could not read.
+// The line on standard error that names the text file the show could not read, and the
+// escaping that keeps names and arguments from driving the terminal they are shown on.
 #include "frontends/common/file_failure.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+
+#include "frontends/common/printable.h"
 
 namespace {
 
@@ -40,6 +43,30 @@ TEST(FileFailureLine, NamesTheFileItsDirectoryTheReasonAndTheNumber) {
   for (const Case& c : cases) {
     EXPECT_EQ(frontend::describeFileFailure("quorbel", c.failure), c.line);
   }
+}
+
+TEST(Printable, ShowsControlCharactersAsEscapesAndLeavesTextAlone) {
+  const struct {
+    std::string text;
+    std::string shown;
+  } cases[] = {
+      {"notes.txt", "notes.txt"},
+      {"caf\xC3\xA9 \xE2\x96\x88", "caf\xC3\xA9 \xE2\x96\x88"},  // UTF-8 stays
+      {"a\x1B[2Jb", "a\\x1B[2Jb"},
+      {"tab\there\r\n", "tab\\x09here\\x0D\\x0A"},
+      {"del\x7F", "del\\x7F"},
+      {"c1\xC2\x9B"
+       "31m",
+       "c1\\xC2\\x9B31m"},  // CSI as U+009B
+      {"\xC2\xA0nbsp", "\xC2\xA0nbsp"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(frontend::printable(c.text), c.shown);
+  }
+  const platform::FileFailure failure =
+      failureOf(platform::FileOperation::Open, ENOENT, 2, "/no/such/\x1B]0;owned\x07/x\x1B[31m");
+  EXPECT_EQ(frontend::describeFileFailure("quorbel", failure),
+            "quorbel: x\\x1B[31m: not found in /no/such/\\x1B]0;owned\\x07 (error 2)");
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "frontends/common/printable.h"
+
 namespace frontend {
 
 namespace {
@@ -59,8 +61,8 @@ std::string describeFileFailure(std::string_view program, const platform::FileFa
   const std::filesystem::path path(failure.path.data());
   std::string line(program);
   line += ": ";
-  line += path.filename().string();
-  line += ": " + reasonOf(failure) + " in " + directoryOf(path);
+  line += printable(path.filename().string());
+  line += ": " + reasonOf(failure) + " in " + printable(directoryOf(path));
   line += " (error " + std::to_string(failure.errorNumber) + ")";
   return line;
 }

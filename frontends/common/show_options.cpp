@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <span>
 
+#include "frontends/common/printable.h"
+
 #ifndef QUORBEL_VERSION
 #define QUORBEL_VERSION "unknown"
 #endif
@@ -83,8 +85,8 @@ std::optional<int> takeCommandLine(const CommandLine& commandLine, const ShowOpt
   const ParseResult result = commandLine.parse(arguments);
   if (!result.ok) {
     std::fprintf(stderr, "%.*s: %s (try '%.*s --help')\n", static_cast<int>(description.program.size()),
-                 description.program.data(), result.error.c_str(), static_cast<int>(description.program.size()),
-                 description.program.data());
+                 description.program.data(), printable(result.error).c_str(),
+                 static_cast<int>(description.program.size()), description.program.data());
     return UsageExitCode;
   }
   if (options.helpWanted) {

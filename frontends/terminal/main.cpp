@@ -8,6 +8,7 @@
 #include "core/viewer/text_viewer.h"
 #include "frontends/common/command_line.h"
 #include "frontends/common/file_failure.h"
+#include "frontends/common/printable.h"
 #include "frontends/common/show_options.h"
 #include "frontends/terminal/capability_query.h"
 #include "frontends/terminal/signal_handling.h"
@@ -51,7 +52,7 @@ int main(int argc, char** argv) {
 
   platform::EmulatedPc pc;
   if (!options.textFile.empty() && !pc.dos().redirectFile(quorbel::TextFileName, options.textFile)) {
-    std::fprintf(stderr, "quorbel: %s: the path is too long\n", options.textFile.c_str());
+    std::fprintf(stderr, "quorbel: %s: the path is too long\n", frontend::printable(options.textFile).c_str());
     return frontend::UsageExitCode;
   }
 

@@ -432,12 +432,13 @@ TEST(ShowWithoutTerminal, AnswersHelpVersionAndWrongOptionsWithoutOne) {
       << version.standardOutput;
 
   for (const std::vector<std::string>& wrong :
-       {std::vector<std::string>{"--bogus"}, {"-x", "--help"}, {"a.txt", "b.txt"}, {"--help=yes"}}) {
+       {std::vector<std::string>{"--bogus"}, {"-x", "--help"}, {"a.txt", "b.txt"}, {"--help=yes"}, {"--\x1b[2J"}}) {
     const Finished refused = runWithoutTerminal(wrong);
     EXPECT_EQ(refused.exitCode, 64) << wrong[0];
     EXPECT_EQ(refused.standardOutput, "");
     EXPECT_TRUE(refused.standardError.starts_with("quorbel: ")) << refused.standardError;
     EXPECT_EQ(std::count(refused.standardError.begin(), refused.standardError.end(), '\n'), 1) << refused.standardError;
+    EXPECT_EQ(refused.standardError.find('\x1b'), std::string::npos) << "an argument never reaches the terminal raw";
   }
 }
 
