@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# scripts/build on a tiny project of its own: one line for each step it takes, nothing when
+# the build is up to date, and a broken source's compiler errors with a failing exit code.
+#   build_script_test.sh SCRIPT
+set -euo pipefail
+script="$1"
+project="$(mktemp -d)"
+trap 'rm -rf "$project"' EXIT
+mkdir -p "$project/scripts"
+cp "$script" "$project/scripts/build"
+chmod +x "$project/scripts/build"
+cat >"$project/CMakeLists.txt" <<'CMAKE'
+cmake_minimum_required(VERSION 3.25)
+project(tiny LANGUAGES CXX)
+add_executable(tiny main.cpp)
+CMAKE
+cat >"$project/CMakePresets.json" <<'JSON'
+{"version": 6,
+ "configurePresets": [{"name": "p", "generator": "Ninja", "binaryDir": "${sourceDir}/build/p"}],
+ "buildPresets": [{"name": "p", "configurePreset": "p"}]}
+JSON
+echo 'int main() { return 0; }' >"$project/main.cpp"
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+said="$("$project/scripts/build" p 2>&1)" || fail "a sound first build failed: $said"
+[ "$said" = "$(printf 'Configuring the p build in build/p...\nBuilding the p build in build/p...')" ] ||
+  fail "the first build said: $said"
+said="$("$project/scripts/build" p 2>&1)" || fail "an up-to-date build failed: $said"
+[ -z "$said" ] || fail "an up-to-date build said: $said"
+
+echo 'int main() { return undeclared_name; }' >"$project/main.cpp"
+status=0
+said="$("$project/scripts/build" p 2>&1)" || status=$?
+[ "$status" -ne 0 ] || fail "a broken build exited with 0"
+grep -q "undeclared_name" <<<"$said" || fail "the compiler's error was not shown: $said"
+echo "build script: progress, silence and errors as expected"
