@@ -1,9 +1,7 @@
 #include "tmux_pane.h"
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -13,9 +11,12 @@
 #include <stdexcept>
 #include <thread>
 
+#include "tests/support/processes.h"
 #include "unicode/utf8.h"
 
 namespace e2e {
+
+using testing_support::readFile;
 
 namespace {
 
@@ -31,57 +32,9 @@ std::string shellQuote(const std::string& text) {
   return quoted + "'";
 }
 
-std::string readFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 std::atomic<int> paneCounter{0};
 
 }  // namespace
-
-CommandResult runCommand(const std::vector<std::string>& argv) {
-  int pipeFds[2];
-  if (::pipe(pipeFds) != 0) {
-    throw std::runtime_error("pipe failed");
-  }
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-  posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  std::vector<char*> args;
-  args.reserve(argv.size() + 1);
-  for (const std::string& arg : argv) {
-    args.push_back(const_cast<char*>(arg.c_str()));
-  }
-  args.push_back(nullptr);
-  pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(pipeFds[1]);
-  std::string output;
-  if (spawned == 0) {
-    char buffer[4096];
-    ssize_t count = 0;
-    while ((count = ::read(pipeFds[0], buffer, sizeof buffer)) > 0 || (count < 0 && errno == EINTR)) {
-      if (count > 0) {
-        output.append(buffer, static_cast<size_t>(count));
-      }
-    }
-  }
-  ::close(pipeFds[0]);
-  if (spawned != 0) {
-    return {127, ""};
-  }
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), output};
-}
 
 std::vector<std::string> splitCharacters(const std::string& row) {
   std::vector<std::string> characters;
@@ -227,16 +180,7 @@ std::optional<int> TmuxPane::programPid() const {
 }
 
 bool TmuxPane::waitFor(const std::function<bool()>& ready, std::chrono::seconds limit) const {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (true) {
-    if (ready()) {
-      return true;
-    }
-    if (std::chrono::steady_clock::now() >= deadline) {
-      return false;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
+  return testing_support::waitUntil(ready, limit);
 }
 
 bool TmuxPane::waitForText(const std::string& text, std::chrono::seconds limit) const {

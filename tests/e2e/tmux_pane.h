@@ -10,15 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/processes.h"
+
 namespace e2e {
 
-struct CommandResult {
-  int exitCode;
-  std::string output;
-};
-
-// Runs argv (looked up in PATH) and collects its standard output.
-CommandResult runCommand(const std::vector<std::string>& argv);
+using testing_support::CommandResult;
+using testing_support::runCommand;
 
 struct Cursor {
   int column;  // 0-based

@@ -1,0 +1,27 @@
+// Helpers for tests that drive real programs: run a command and collect its output, read a
+// file whole, and wait for a condition with a bounded poll.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+struct CommandResult {
+  int exitCode;
+  std::string output;
+};
+
+// Runs argv (looked up in PATH) with no standard input and collects its standard output.
+CommandResult runCommand(const std::vector<std::string>& argv);
+
+// The whole file, or empty when it cannot be read.
+std::string readFile(const std::filesystem::path& path);
+
+// Polls every 100 ms until `ready` holds or `limit` passes; false then.
+bool waitUntil(const std::function<bool()>& ready, std::chrono::milliseconds limit);
+
+}  // namespace testing_support
