@@ -1,0 +1,270 @@
+#include "tests/dos/dosbox_session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "tests/support/processes.h"
+
+namespace dosbox {
+
+namespace {
+
+using testing_support::readFile;
+using testing_support::runCommand;
+
+constexpr size_t ScreenBytes = 720 * 400 * 3;
+
+std::atomic<int> sessionCounter{0};
+
+void writeFile(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// DOS lines end in CR LF.
+std::string dosLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) {
+    text += line + "\r\n";
+  }
+  return text;
+}
+
+// The exit code as a number in EXIT.TXT. IF ERRORLEVEL n holds for every code from n up, so
+// each line also tests that the code is below n + 1; ">>" since DOSBox opens the file of a
+// redirection even when the IF does not hold.
+std::vector<std::string> exitCodeLadder() {
+  std::vector<std::string> lines{"IF ERRORLEVEL 255 ECHO 255>>EXIT.TXT"};
+  for (int code = 254; code >= 0; --code) {
+    lines.push_back("IF ERRORLEVEL " + std::to_string(code) + " IF NOT ERRORLEVEL " + std::to_string(code + 1) +
+                    " ECHO " + std::to_string(code) + ">>EXIT.TXT");
+  }
+  return lines;
+}
+
+std::string configuration(const std::filesystem::path& drive) {
+  return "[dosbox]\nmachine=vgaonly\n"
+         "[sdl]\noutput=surface\n"
+         "[render]\nscaler=none\naspect=false\nframeskip=0\n"
+         "[cpu]\ncycles=max\n"
+         "[mixer]\nnosound=true\n"
+         "[speaker]\npcspeaker=false\n"
+         "[midi]\nmpu401=none\nmididevice=none\n"
+         "[autoexec]\nmount c \"" +
+         drive.string() + "\"\nc:\nCALL RUN.BAT\nexit\n";
+}
+
+pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+            const std::filesystem::path& logFile, int keepFd = -1) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+  if (keepFd >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, keepFd, 3);
+  }
+  std::vector<char*> args;
+  for (const std::string& arg : argv) {
+    args.push_back(const_cast<char*>(arg.c_str()));
+  }
+  args.push_back(nullptr);
+  std::vector<std::string> variables(environment);
+  for (char** variable = environ; *variable != nullptr; ++variable) {
+    variables.emplace_back(*variable);
+  }
+  std::vector<char*> env;
+  for (std::string& variable : variables) {
+    env.push_back(variable.data());
+  }
+  env.push_back(nullptr);
+  pid_t pid = -1;
+  const int failed = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), env.data());
+  posix_spawn_file_actions_destroy(&actions);
+  return failed == 0 ? pid : -1;
+}
+
+// Ends a process started here: SIGTERM, then SIGKILL if it is still there after a while.
+void stop(pid_t pid) {
+  if (pid <= 0) {
+    return;
+  }
+  ::kill(pid, SIGTERM);
+  int status = 0;
+  if (!testing_support::waitUntil([&] { return ::waitpid(pid, &status, WNOHANG) != 0; }, std::chrono::seconds(5))) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+  }
+}
+
+// Xvfb names the display it found free on the descriptor it is given.
+std::string readDisplayNumber(int fd) {
+  std::string number;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (std::chrono::steady_clock::now() < deadline) {
+    pollfd ready{fd, POLLIN, 0};
+    if (::poll(&ready, 1, 200) <= 0) {
+      continue;
+    }
+    char c = 0;
+    const ssize_t got = ::read(fd, &c, 1);
+    if (got <= 0 || c == '\n') {
+      break;
+    }
+    number += c;
+  }
+  return number;
+}
+
+}  // namespace
+
+Session::Session(const std::filesystem::path& programs, const Options& options) {
+  root_ = std::filesystem::temp_directory_path() /
+          ("quorbel-dosbox-" + std::to_string(::getpid()) + "-" + std::to_string(sessionCounter++));
+  drive_ = root_ / "c";
+  std::filesystem::remove_all(root_);
+  std::filesystem::create_directories(drive_);
+  std::filesystem::copy_file(programs / "QUORBEL.COM", drive_ / "QUORBEL.COM");
+  std::filesystem::copy_file(programs / "QPROBE.COM", drive_ / "QPROBE.COM");
+  if (options.dataFileName) {
+    writeFile(drive_ / *options.dataFileName, options.dataFile);
+  }
+  std::vector<std::string> batch{"@ECHO OFF"};
+  if (options.breakKey) {
+    batch.emplace_back("QPROBE BREAKKEY");
+  }
+  batch.emplace_back("QPROBE STATE > BEFORE.TXT");
+  if (options.typeAhead) {
+    batch.emplace_back("QPROBE KEYS");
+  }
+  batch.emplace_back(options.redirectOutput ? "QUORBEL > OUTPUT.TXT" : "QUORBEL");
+  const std::vector<std::string> ladder = exitCodeLadder();
+  batch.insert(batch.end(), ladder.begin(), ladder.end());
+  batch.emplace_back("QPROBE STATE > AFTER.TXT");
+  writeFile(drive_ / "RUN.BAT", dosLines(batch));
+  writeFile(root_ / "dosbox.conf", configuration(drive_));
+
+  int displayPipe[2];
+  if (::pipe(displayPipe) != 0) {
+    throw std::runtime_error("pipe failed");
+  }
+  xvfb_ = spawn({"Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "800x600x24"}, {}, root_ / "xvfb.log",
+                displayPipe[1]);
+  ::close(displayPipe[1]);
+  const std::string number = xvfb_ > 0 ? readDisplayNumber(displayPipe[0]) : "";
+  ::close(displayPipe[0]);
+  if (number.empty()) {
+    throw std::runtime_error("Xvfb did not start: " + readFile(root_ / "xvfb.log"));
+  }
+  display_ = ":" + number;
+  dosbox_ = spawn({"dosbox", "-conf", (root_ / "dosbox.conf").string()},
+                  {"DISPLAY=" + display_, "SDL_AUDIODRIVER=dummy"}, root_ / "dosbox.log");
+  if (dosbox_ <= 0) {
+    throw std::runtime_error("dosbox did not start");
+  }
+}
+
+Session::~Session() {
+  if (!dosboxStatus_) {
+    stop(dosbox_);
+  }
+  stop(xvfb_);
+  std::error_code ignored;
+  std::filesystem::remove_all(root_, ignored);
+}
+
+bool Session::findWindow() const {
+  if (window_.empty()) {
+    std::istringstream found(
+        runCommand({"env", "DISPLAY=" + display_, "xdotool", "search", "--class", "dosbox"}).output);
+    found >> window_;
+  }
+  return !window_.empty();
+}
+
+void Session::pressKey(const std::string& key) {
+  if (!testing_support::waitUntil([&] { return findWindow(); }, std::chrono::seconds(30))) {
+    throw std::runtime_error("no DOSBox window to type into");
+  }
+  runCommand({"env", "DISPLAY=" + display_, "xdotool", "windowfocus", window_});
+  runCommand({"env", "DISPLAY=" + display_, "xdotool", "key", key});
+}
+
+std::optional<Screenshot> Session::screenshot() const {
+  if (!findWindow()) {
+    return std::nullopt;
+  }
+  const testing_support::CommandResult shot =
+      runCommand({"env", "DISPLAY=" + display_, "import", "-window", window_, "-depth", "8", "rgb:-"});
+  if (shot.exitCode != 0 || shot.output.size() != ScreenBytes) {
+    return std::nullopt;
+  }
+  Screenshot pixels(ScreenBytes / 3);
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    pixels[i] = {static_cast<uint8_t>(shot.output[3 * i]), static_cast<uint8_t>(shot.output[3 * i + 1]),
+                 static_cast<uint8_t>(shot.output[3 * i + 2])};
+  }
+  return pixels;
+}
+
+std::optional<int> Session::waitForExitCode(std::chrono::seconds limit) {
+  const bool ended = testing_support::waitUntil(
+      [&] {
+        int status = 0;
+        if (::waitpid(dosbox_, &status, WNOHANG) == dosbox_) {
+          dosboxStatus_ = status;
+        }
+        return dosboxStatus_.has_value();
+      },
+      limit);
+  if (!ended) {
+    return std::nullopt;
+  }
+  std::istringstream text(readFile(drive_ / "EXIT.TXT"));
+  int code = -1;
+  if (!(text >> code)) {
+    return std::nullopt;
+  }
+  return code;
+}
+
+std::optional<MachineState> Session::state(const std::string& file) const {
+  std::istringstream text(readFile(drive_ / file));
+  MachineState state;
+  std::string word;
+  std::string start;
+  std::string end;
+  std::string rowWord;
+  std::string row;
+  std::string columnWord;
+  std::string column;
+  if (!(text >> word >> start >> end >> rowWord >> row >> columnWord >> column) || word != "cursor") {
+    return std::nullopt;
+  }
+  state.cursorShape = start + " " + end;
+  state.cursorPosition = rowWord + " " + row + " " + columnWord + " " + column;
+  for (std::string name; text >> word && word == "int";) {
+    std::string vector;
+    text >> name >> vector;
+    state.vectors.push_back(name + " " + vector);
+  }
+  if (word == "ticks") {
+    text >> state.ticks;
+  }
+  return state;
+}
+
+std::string Session::output() const { return readFile(drive_ / "OUTPUT.TXT"); }
+
+std::string Session::log() const { return readFile(root_ / "dosbox.log") + readFile(root_ / "xvfb.log"); }
+
+}  // namespace dosbox

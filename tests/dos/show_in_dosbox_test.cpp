@@ -1,0 +1,197 @@
+// QUORBEL.COM in DOSBox: the same show as on the emulated PC, the same exit codes, the
+// failure report, the break key, and the machine given back as it was found.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "frontends/render/screen_raster.h"
+#include "frontends/render/show_capture.h"
+#include "tests/dos/dosbox_session.h"
+#include "tests/support/processes.h"
+#include "tests/support/show_fixture.h"
+
+namespace {
+
+using dosbox::Options;
+using dosbox::Screenshot;
+using dosbox::Session;
+using namespace std::chrono_literals;
+
+const std::filesystem::path Programs{QUORBEL_DOS_PROGRAMS};
+
+// DOSBox's window has 16 bits per pixel (5-6-5), so a channel may show up to 7 below the
+// 8-bit value of its 6-bit DAC value; the 16 text colours lie 85 or more apart.
+constexpr int ChannelTolerance = 8;
+
+// Glyphs of DOSBox's VGA font that differ from our 8x16 font; their cells are compared by
+// colour only. Measured on the show's screens: the hyphen and the zero.
+const std::set<uint8_t> GlyphsDrawnDifferently{'-', '0'};
+
+bool sameColour(platform::Rgb8 expected, platform::Rgb8 seen) {
+  const auto close = [](uint8_t a, uint8_t b) { return std::abs(int{a} - int{b}) < ChannelTolerance; };
+  return close(expected.red, seen.red) && close(expected.green, seen.green) && close(expected.blue, seen.blue);
+}
+
+// Empty when DOSBox shows the frame as our renderer draws it: the same colour in every pixel,
+// except in cells of glyphs the two fonts draw differently, which show only their cell's
+// foreground and background. Otherwise the first cells that differ.
+std::string screenDifference(const platform::Frame& frame, const Screenshot& seen) {
+  const render::Raster expected = render::rasterizeFrame(frame);
+  std::ostringstream differences;
+  int differing = 0;
+  for (uint8_t row = 0; row < platform::TextRows; ++row) {
+    for (uint8_t column = 0; column < platform::TextColumns; ++column) {
+      const uint8_t character = frame.character(column, row);
+      const platform::Frame::CellColours colours = frame.cellColours(column, row);
+      const bool byColourOnly = GlyphsDrawnDifferently.contains(character);
+      bool cellDiffers = false;
+      for (size_t y = row * render::CellHeight; y < (row + 1u) * render::CellHeight && !cellDiffers; ++y) {
+        for (size_t x = column * render::CellWidth; x < (column + 1u) * render::CellWidth; ++x) {
+          const platform::Rgb8 pixel = seen[y * render::ScreenWidth + x];
+          const bool fits = byColourOnly
+                                ? sameColour(colours.foreground, pixel) || sameColour(colours.background, pixel)
+                                : sameColour(expected.at(x, y), pixel);
+          if (!fits) {
+            cellDiffers = true;
+            break;
+          }
+        }
+      }
+      if (cellDiffers && ++differing <= 8) {
+        differences << " (" << column + 1 << "," << row + 1 << ") character " << int{character};
+      }
+    }
+  }
+  return differing == 0 ? "" : std::to_string(differing) + " cells differ:" + differences.str();
+}
+
+// Polls screenshots until one shows the frame; the last difference otherwise.
+std::string waitForScreen(const Session& session, const platform::Frame& frame) {
+  std::string difference = "no screenshot of the DOSBox window";
+  testing_support::waitUntil(
+      [&] {
+        if (const auto shot = session.screenshot()) {
+          difference = screenDifference(frame, *shot);
+          return difference.empty();
+        }
+        return false;
+      },
+      60s);
+  return difference;
+}
+
+std::string thirtyLines() { return testing_support::crlfLines(30, "A line of the DOSBox run, number "); }
+
+Options withDataFile(const std::string& name) {
+  Options options;
+  options.dataFileName = name;
+  options.dataFile = thirtyLines();
+  return options;
+}
+
+TEST(ShowInDosBox, PlaysTheWholeShowOnRealKeyEventsAsTheEmulatedPcShowsIt) {
+  testing_support::TemporaryDirectory data;
+  data.writeFile("Quorbel.dat", thirtyLines());
+  const render::ShowCapture expected = render::captureShowAtKeyWaits(data.path());
+  ASSERT_EQ(expected.keyWaits.size(), 4u);
+
+  Session session(Programs, withDataFile("QUORBEL.DAT"));
+  const char* keys[] = {"space", "Escape", "space", "space"};
+  const char* screens[] = {"title", "viewer", "logo", "information"};
+  for (size_t wait = 0; wait < 4; ++wait) {
+    EXPECT_EQ(waitForScreen(session, expected.keyWaits[wait]), "") << "at the " << screens[wait] << " wait";
+    session.pressKey(keys[wait]);
+  }
+  EXPECT_EQ(session.waitForExitCode(60s), 0) << session.log();
+  const auto before = session.stateBefore();
+  const auto after = session.stateAfter();
+  ASSERT_TRUE(before && after);
+  EXPECT_EQ(after->cursorShape, before->cursorShape);
+  EXPECT_EQ(after->cursorPosition, "row 11 column 1");
+  EXPECT_EQ(after->vectors, before->vectors);
+}
+
+TEST(ShowInDosBox, PagesTheTextWithTheCursorKeys) {
+  Session session(Programs, withDataFile("QUORBEL.DAT"));
+  testing_support::TemporaryDirectory data;
+  data.writeFile("Quorbel.dat", thirtyLines());
+  const render::ShowCapture expected = render::captureShowAtKeyWaits(data.path());
+  ASSERT_EQ(expected.keyWaits.size(), 4u);
+  ASSERT_EQ(waitForScreen(session, expected.keyWaits[0]), "");
+  session.pressKey("space");
+  ASSERT_EQ(waitForScreen(session, expected.keyWaits[1]), "");
+  // PgDn shows lines 8 to 30, so row 1 holds line 8; PgUp goes back to the first page.
+  session.pressKey("Next");
+  platform::Frame paged = expected.keyWaits[1];
+  for (uint8_t row = 0; row < 23; ++row) {
+    const std::string line = "A line of the DOSBox run, number " + std::to_string(row + 8);
+    for (uint8_t column = 0; column < 80; ++column) {
+      paged.cells[platform::VgaAdapter::cellOffset(column, row)] =
+          static_cast<uint8_t>(column < line.size() ? line[column] : ' ');
+    }
+  }
+  EXPECT_EQ(waitForScreen(session, paged), "");
+  session.pressKey("Prior");
+  EXPECT_EQ(waitForScreen(session, expected.keyWaits[1]), "");
+}
+
+TEST(ShowInDosBox, MissingFileEndsWithCode2AndTheReportWithTheCursorBack) {
+  Options options;
+  options.typeAhead = true;
+  options.redirectOutput = true;
+  Session session(Programs, options);
+  EXPECT_EQ(session.waitForExitCode(90s), 2) << session.log();
+  EXPECT_EQ(session.output(), "Runtime error 002 at 0001:0047.\r\n");
+  const auto before = session.stateBefore();
+  const auto after = session.stateAfter();
+  ASSERT_TRUE(before && after);
+  EXPECT_EQ(after->cursorShape, before->cursorShape);
+  EXPECT_EQ(after->vectors, before->vectors);
+}
+
+TEST(ShowInDosBox, CtrlBreakAtAKeyWaitEndsWith255AndGivesBackTheCursorAndTheVectors) {
+  testing_support::TemporaryDirectory data;
+  data.writeFile("Quorbel.dat", thirtyLines());
+  const render::ShowCapture expected = render::captureShowAtKeyWaits(data.path());
+  ASSERT_FALSE(expected.keyWaits.empty());
+
+  Options options = withDataFile("QUORBEL.DAT");
+  options.breakKey = true;
+  options.redirectOutput = true;
+  Session session(Programs, options);
+  ASSERT_EQ(waitForScreen(session, expected.keyWaits[0]), "");
+  session.pressKey("ctrl+Scroll_Lock");
+  EXPECT_EQ(session.waitForExitCode(60s), 255) << session.log();
+  EXPECT_EQ(session.output(), "");
+  const auto before = session.stateBefore();
+  const auto after = session.stateAfter();
+  ASSERT_TRUE(before && after);
+  EXPECT_EQ(after->cursorShape, before->cursorShape);
+  // "^C" and a line end below the second caption's line end.
+  EXPECT_EQ(after->cursorPosition, "row 14 column 1");
+  EXPECT_EQ(after->vectors, before->vectors);
+}
+
+class DataFileName : public testing::TestWithParam<const char*> {};
+
+// DOS upper-cases the name it is asked for; DOSBox's drive finds it under any case.
+TEST_P(DataFileName, IsFoundUnderThisCase) {
+  Options options = withDataFile(GetParam());
+  options.typeAhead = true;
+  Session session(Programs, options);
+  EXPECT_EQ(session.waitForExitCode(90s), 0) << session.log();
+}
+
+INSTANTIATE_TEST_SUITE_P(ShowInDosBox, DataFileName, testing::Values("QUORBEL.DAT", "Quorbel.dat", "quorbel.dat"),
+                         [](const testing::TestParamInfo<const char*>& parameter) {
+                           std::string name;
+                           for (const char* c = parameter.param; *c != '\0'; ++c) {
+                             name += *c == '.' ? '_' : *c;
+                           }
+                           return name;
+                         });
+
+}  // namespace
