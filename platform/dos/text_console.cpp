@@ -84,6 +84,14 @@ void emitSpaces(int count) {
   }
 }
 
+// A string right-aligned in `width` columns, never cut.
+void emitText(const char* bytes, uint16_t length, int16_t width) {
+  emitSpaces(width - static_cast<int>(length));
+  for (uint16_t i = 0; i < length; ++i) {
+    emit(bytes[i]);
+  }
+}
+
 // int 16h AH=01h: is a key waiting? AH=00h: take it (AL the character, AH the scan code).
 bool keyWaiting() {
   dos::Registers registers{dos::highLow(0x01, 0), 0, 0, 0, 0, 0};
@@ -168,10 +176,7 @@ void gotoXY(uint8_t column, uint8_t row) {
 }
 
 void writeText(const char* bytes, uint16_t length, int16_t width) {
-  emitSpaces(width - static_cast<int>(length));
-  for (uint16_t i = 0; i < length; ++i) {
-    emit(bytes[i]);
-  }
+  emitText(bytes, length, width);
   finishOutput();
 }
 
@@ -182,6 +187,13 @@ void writeChar(char character, int16_t width) {
 }
 
 void writeLineEnd() {
+  emit('\r');
+  emit('\n');
+  finishOutput();
+}
+
+void writeTextLine(const char* bytes, uint16_t length, int16_t width) {
+  emitText(bytes, length, width);
   emit('\r');
   emit('\n');
   finishOutput();
