@@ -24,7 +24,9 @@ var QuorbelPage = (function () {
   var state = 'loading';
   var fileNote = 'the sample Quorbel.dat';
   var audio = null;
-  var replaceWanted = false;
+  // Settles once the module's file system holds the sample (or knows it is missing).
+  var resolveFilesReady;
+  var filesReady = new Promise(function (resolve) { resolveFilesReady = resolve; });
 
   // ---- The frame clock -------------------------------------------------------------
   var waiter = null;  // { resolve, due }
@@ -134,7 +136,9 @@ var QuorbelPage = (function () {
 
   function takeFile(file) {
     if (!file) return;
-    file.arrayBuffer().then(function (buffer) {
+    filesReady.then(function () {
+      return file.arrayBuffer();
+    }).then(function (buffer) {
       writeShowFile(new Uint8Array(buffer));
     }, function () {
       writeUnreadableShowFile();
@@ -142,7 +146,6 @@ var QuorbelPage = (function () {
       fileNote = file.name;
       fileName.textContent = 'Text file: ' + file.name;
       if (state === 'playing') {
-        replaceWanted = true;
         _quorbelAbandonShow();
         wake();
       } else if (state === 'ended') {
@@ -163,7 +166,6 @@ var QuorbelPage = (function () {
     report.hidden = true;
     setStatus('Playing ' + fileNote + '.');
     canvas.focus();
-    replaceWanted = false;
     ccall('quorbelPlay', 'number', [], [], { async: true }).then(function (exitCode) {
       if (exitCode < 0) {
         play();  // abandoned for a newly chosen file
@@ -223,6 +225,7 @@ var QuorbelPage = (function () {
   function onRuntimeReady() {
     FS.mkdir('/show');
     loadSample().then(function () {
+      resolveFilesReady();
       state = 'ready';
       document.body.dataset.state = state;
       overlay.hidden = false;
