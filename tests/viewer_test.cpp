@@ -15,18 +15,10 @@ namespace {
 
 using headless::Input;
 using testing_support::exited;
+using testing_support::loadedLines;
 using testing_support::rowText;
 using testing_support::ShowRun;
 using testing_support::viewerOnlyEntry;
-
-std::vector<std::string> loadedLines() {
-  std::vector<std::string> lines;
-  const quorbel::ViewerText& text = quorbel::viewerState.viewerText;
-  for (uint16_t n = 1; n <= text.lineCount; ++n) {
-    lines.emplace_back(text.line(n).characters.data(), text.line(n).length);
-  }
-  return lines;
-}
 
 // Braces here would pick the initializer-list constructor: two characters, not n.
 std::string repeat(char c, size_t n) { return std::string(n, c); }  // NOLINT(modernize-return-braced-init-list)

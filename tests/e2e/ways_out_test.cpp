@@ -9,6 +9,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,8 @@ struct NotARegularFile {
   void (*make)(const fs::path& file);
 };
 
+void PrintTo(const NotARegularFile& row, std::ostream* out) { *out << row.name; }
+
 class NotARegularFileTest : public WaysOut, public testing::WithParamInterface<NotARegularFile> {};
 
 // Each of these once blocked the open, spun forever or read the user's keys as the text.
@@ -134,6 +137,8 @@ struct Interruption {
   const char* key;   // sent to the pane, or null
   int signalNumber;  // sent to the program, or 0
 };
+
+void PrintTo(const Interruption& row, std::ostream* out) { *out << row.name; }
 
 class InterruptedWhileLoading : public WaysOut, public testing::WithParamInterface<Interruption> {};
 
@@ -191,6 +196,8 @@ struct BackgroundContinue {
   const char* setup;
   const char* afterStop;
 };
+
+void PrintTo(const BackgroundContinue& row, std::ostream* out) { *out << row.name; }
 
 class ContinuedInTheBackground : public WaysOut, public testing::WithParamInterface<BackgroundContinue> {};
 

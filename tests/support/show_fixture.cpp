@@ -71,6 +71,15 @@ void viewerOnlyEntry() {
   quorbel::haltProgram(0);
 }
 
+std::vector<std::string> loadedLines() {
+  std::vector<std::string> lines;
+  const quorbel::ViewerText& text = quorbel::viewerState.viewerText;
+  for (uint16_t n = 1; n <= text.lineCount; ++n) {
+    lines.emplace_back(text.line(n).characters.data(), text.line(n).length);
+  }
+  return lines;
+}
+
 std::string crlfLines(int count, const std::string& prefix) {
   std::string bytes;
   for (int i = 1; i <= count; ++i) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "frontends/headless/scripted_host.h"
 #include "platform/emulated/emulated_pc.h"
@@ -56,6 +57,8 @@ std::string crlfLines(int count, const std::string& prefix = "Line ");
 
 // A program that runs only the text viewer, started and ended as the show would.
 void viewerOnlyEntry();
+// The lines the viewer loaded, each as its bytes.
+std::vector<std::string> loadedLines();
 
 inline platform::ProgramOutcome exited(uint8_t code) { return {platform::ProgramOutcome::Ending::Exited, code}; }
 
