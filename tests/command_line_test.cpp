@@ -39,7 +39,10 @@ struct Fixture {
                        parsed.colours.emplace_back(value);
                        return {};
                      }});
-    commandLine.add({.longName = "quiet", .shortName = 'q', .help = "say less", .apply = [this](std::string_view) {
+    commandLine.add({.longName = "quiet",
+                     .shortName = 'q',
+                     .help = "say less: only what goes wrong, and nothing of what the show is doing while it plays on",
+                     .apply = [this](std::string_view) {
                        parsed.quiet = true;
                        return std::string();
                      }});
@@ -141,6 +144,11 @@ TEST(CommandLineHelp, ListsEveryOptionAlignedAndTheFile) {
   EXPECT_NE(help.find("  -h, --help         show this help and exit\n"), std::string::npos) << help;
   EXPECT_NE(help.find("  -V, --version      show the version and exit\n"), std::string::npos) << help;
   EXPECT_NE(help.find("  -c, --colour=WHEN  how to show colours\n"), std::string::npos) << help;
+  // A long help goes on under itself.
+  EXPECT_NE(help.find("  -q, --quiet        say less: only what goes wrong, and nothing of what the\n"
+                      "                     show is doing while it plays on\n"),
+            std::string::npos)
+      << help;
   EXPECT_NE(help.find("Quorbel.dat in the current directory"), std::string::npos);
   EXPECT_NE(help.find("Needs a terminal."), std::string::npos);
   EXPECT_NE(help.find("Esc"), std::string::npos);
@@ -149,6 +157,25 @@ TEST(CommandLineHelp, ListsEveryOptionAlignedAndTheFile) {
   for (size_t start = 0, end = 0; start < help.size(); start = end + 1) {
     end = help.find('\n', start);
     EXPECT_LE(end - start, 79u) << help.substr(start, end - start);
+  }
+}
+
+TEST(WrapWords, BreaksAtSpacesUnderTheIndentAndKeepsLongWordsWhole) {
+  const struct {
+    const char* text;
+    size_t indent;
+    size_t width;
+    const char* wrapped;
+  } cases[] = {
+      {"short", 4, 20, "short"},
+      {"one two three four", 0, 9, "one two\nthree\nfour"},
+      {"one two three", 4, 12, "one two\n    three"},
+      {"a unbreakablewordhere b", 2, 10, "a\n  unbreakablewordhere\n  b"},
+      {"  spaces   between  ", 0, 40, "spaces between"},
+      {"", 3, 10, ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(frontend::wrapWords(c.text, c.indent, c.width), c.wrapped) << c.text;
   }
 }
 

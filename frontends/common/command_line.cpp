@@ -138,15 +138,45 @@ std::string CommandLine::usageArguments() const {
   return usage;
 }
 
+std::string wrapWords(std::string_view text, size_t indent, size_t width) {
+  std::string out;
+  size_t column = indent;
+  bool lineEmpty = true;
+  size_t at = 0;
+  while (at < text.size()) {
+    const size_t end = std::min(text.find(' ', at), text.size());
+    const std::string_view word = text.substr(at, end - at);
+    at = end + 1;
+    if (word.empty()) {
+      continue;
+    }
+    if (!lineEmpty && column + 1 + word.size() > width) {
+      out += "\n" + std::string(indent, ' ');
+      column = indent;
+      lineEmpty = true;
+    }
+    if (!lineEmpty) {
+      out += ' ';
+      ++column;
+    }
+    out += word;
+    column += word.size();
+    lineEmpty = false;
+  }
+  return out;
+}
+
 std::string CommandLine::optionsHelp() const {
   size_t width = 0;
   for (const Option& option : options_) {
     width = std::max(width, optionLabel(option).size());
   }
+  const size_t helpColumn = 2 + width + 2;
   std::string text;
   for (const Option& option : options_) {
     const std::string label = optionLabel(option);
-    text += "  " + label + std::string(width - label.size() + 2, ' ') + std::string(option.help) + "\n";
+    text += "  " + label + std::string(width - label.size() + 2, ' ') + wrapWords(option.help, helpColumn, HelpWidth) +
+            "\n";
   }
   return text;
 }

@@ -6,6 +6,7 @@
 // handling over three places.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -38,6 +39,14 @@ struct ParseResult {
   std::string error;  // when !ok: one line, without the program's name
 };
 
+// The help reads in an 80-column terminal: no line is longer than this.
+inline constexpr size_t HelpWidth = 79;
+
+// `text` broken at spaces into lines of at most `width` columns, for text that starts at
+// column `indent`; every line after the first starts with `indent` spaces. A word longer
+// than a line stands on a line of its own.
+std::string wrapWords(std::string_view text, size_t indent, size_t width);
+
 class CommandLine {
  public:
   void add(Option option);
@@ -49,7 +58,8 @@ class CommandLine {
 
   // "[OPTION]... [FILE]"
   std::string usageArguments() const;
-  // One line per option, aligned: "  -h, --help           show this help and exit".
+  // One entry per option, aligned: "  -h, --help           show this help and exit", the
+  // help wrapped under itself to fit HelpWidth.
   std::string optionsHelp() const;
 
  private:

@@ -67,7 +67,7 @@ void addShowOptions(CommandLine& commandLine, ShowOptions& options) {
 
 std::string helpText(const CommandLine& commandLine, const FrontEndDescription& description) {
   std::string text = "Usage: " + std::string(description.program) + " " + commandLine.usageArguments() + "\n";
-  text += std::string(description.summary) + "\n\n";
+  text += wrapWords(description.summary, 0, HelpWidth) + "\n\n";
   text += ShowHelp;
   if (!description.needs.empty()) {
     text += std::string(description.needs) + "\n";
