@@ -1,0 +1,268 @@
+// quorbel-window on a virtual X server of each test's own: real key events (xdotool, XTEST)
+// play the whole show, every key wait is compared pixel for pixel with quorbel-render's
+// picture of it, and the ways out give their exit codes. Every wait is a bounded poll.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "frontends/render/screen_raster.h"
+#include "platform/emulated/emulated_pc.h"
+#include "platform/emulated/frame.h"
+#include "spawned_program.h"
+#include "virtual_display.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using e2e::SpawnedProgram;
+using e2e::VirtualDisplay;
+using e2e::WindowPixels;
+using namespace std::chrono_literals;
+
+constexpr const char* Program = QUORBEL_WINDOW_PROGRAM;
+constexpr const char* Renderer = QUORBEL_RENDER_PROGRAM;
+constexpr const char* Title = "Quorbel";
+
+WindowPixels readPng(const fs::path& path) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  WindowPixels pixels;
+  if (png_image_begin_read_from_file(&image, path.c_str()) == 0) {
+    return pixels;
+  }
+  image.format = PNG_FORMAT_RGB;
+  pixels.width = static_cast<int>(image.width);
+  pixels.height = static_cast<int>(image.height);
+  pixels.rgb.resize(PNG_IMAGE_SIZE(image));
+  if (png_image_finish_read(&image, nullptr, pixels.rgb.data(), 0, nullptr) == 0) {
+    return {};
+  }
+  return pixels;
+}
+
+// How many pixels differ; every pixel when the sizes do.
+size_t differingPixels(const WindowPixels& a, const WindowPixels& b) {
+  if (a.width != b.width || a.height != b.height) {
+    return static_cast<size_t>(std::max(a.width * a.height, b.width * b.height));
+  }
+  size_t count = 0;
+  for (size_t i = 0; i < a.rgb.size(); i += 3) {
+    count += a.rgb[i] != b.rgb[i] || a.rgb[i + 1] != b.rgb[i + 1] || a.rgb[i + 2] != b.rgb[i + 2] ? 1u : 0u;
+  }
+  return count;
+}
+
+// Under AddressSanitizer the window still stops at every memory error, but its leak check
+// is left out: D-Bus and the X and GL drivers that SDL loads keep allocations to the end,
+// some in libraries already unloaded, which no suppression can name.
+std::string withoutLeakCheck() {
+  const char* inherited = std::getenv("ASAN_OPTIONS");
+  return std::string(inherited != nullptr ? inherited : "") + ":detect_leaks=0";
+}
+
+bool anyLitPixel(const WindowPixels& pixels) {
+  for (const uint8_t value : pixels.rgb) {
+    if (value != 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+class ShowInWindow : public testing::Test {
+ protected:
+  ShowInWindow() {
+    directory_ = fs::temp_directory_path() / ("quorbel-window-e2e-" + std::to_string(::getpid()) + "-" +
+                                              testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(directory_);
+    fs::create_directories(directory_);
+    std::ofstream text(directory_ / "Quorbel.dat", std::ios::binary);
+    for (int line = 1; line <= 40; ++line) {
+      char row[32];
+      std::snprintf(row, sizeof row, "Line %03d of the window's test\r\n", line);
+      text << row;
+    }
+  }
+  ~ShowInWindow() override {
+    std::error_code ignored;
+    fs::remove_all(directory_, ignored);
+  }
+
+  std::unique_ptr<SpawnedProgram> start(VirtualDisplay& display, std::vector<std::string> arguments) const {
+    arguments.insert(arguments.begin(), Program);
+    e2e::SpawnOptions options;
+    options.directory = directory_;
+    options.setEnv = {{"DISPLAY", display.name()},
+                      {"SDL_VIDEODRIVER", "x11"},
+                      {"SDL_AUDIODRIVER", "dummy"},
+                      {"ASAN_OPTIONS", withoutLeakCheck()}};
+    options.standardOutput = directory_ / "stdout.txt";
+    options.standardError = directory_ / "stderr.txt";
+    return std::make_unique<SpawnedProgram>(arguments, options);
+  }
+
+  std::string standardOutput() const { return e2e::readWholeFile(directory_ / "stdout.txt"); }
+  std::string standardError() const { return e2e::readWholeFile(directory_ / "stderr.txt"); }
+
+  // Real key events: the window gets the focus, then XTEST types the key as a keyboard would.
+  static void pressKey(const VirtualDisplay& display, unsigned long window, const std::string& key) {
+    const std::string environment = "DISPLAY=" + display.name();
+    EXPECT_EQ(e2e::runToEnd({"env", environment, "xdotool", "windowfocus", std::to_string(window), "key", key}), 0)
+        << "xdotool " << key;
+  }
+
+  // Polls the window until it shows `expected` exactly; the last capture's difference then.
+  static size_t waitForPicture(VirtualDisplay& display, unsigned long window, const WindowPixels& expected,
+                               std::chrono::milliseconds limit = 60s) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    size_t differing = 0;
+    do {
+      const std::optional<WindowPixels> shown = display.capture(window);
+      differing = shown ? differingPixels(*shown, expected) : expected.rgb.size() / 3;
+      if (differing == 0) {
+        return 0;
+      }
+      std::this_thread::sleep_for(50ms);
+    } while (std::chrono::steady_clock::now() < deadline);
+    return differing;
+  }
+
+  static bool waitUntil(const std::function<bool()>& ready, std::chrono::milliseconds limit = 60s) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!ready()) {
+      if (std::chrono::steady_clock::now() >= deadline) {
+        return false;
+      }
+      std::this_thread::sleep_for(50ms);
+    }
+    return true;
+  }
+
+  fs::path directory_;
+};
+
+TEST_F(ShowInWindow, ShowsEveryKeyWaitAsTheRendererDrawsItAndRealKeysPlayItToExitZero) {
+  const fs::path pictures = directory_ / "pictures";
+  ASSERT_EQ(e2e::runToEnd({Renderer, "--data-dir", directory_.string(), pictures.string()}), 0);
+  VirtualDisplay display;
+  const auto program = start(display, {"--aspect=square", "--scale=1"});
+  const std::optional<unsigned long> window = display.waitForWindow(Title);
+  ASSERT_TRUE(window) << standardError();
+
+  // Each key wait, and the key that ends it.
+  for (const auto& [picture, key] : {std::pair{"title", "space"}, std::pair{"viewer", "Escape"},
+                                     std::pair{"logo", "Return"}, std::pair{"info", "x"}}) {
+    const WindowPixels expected = readPng(pictures / (std::string(picture) + ".png"));
+    ASSERT_EQ(expected.width, 720) << picture;
+    ASSERT_EQ(waitForPicture(display, *window, expected), 0u) << "pixels unlike quorbel-render's " << picture;
+    pressKey(display, *window, key);
+  }
+  // The show has ended: the information picture stays until a key.
+  pressKey(display, *window, "space");
+  EXPECT_EQ(program->waitForExit(30s), 0);
+  EXPECT_EQ(standardOutput(), "");
+}
+
+TEST_F(ShowInWindow, OpensAtTheFourByThreeOfAVgaMonitorByDefault) {
+  VirtualDisplay display;
+  const auto program = start(display, {"--scale=1"});
+  const std::optional<unsigned long> window = display.waitForWindow(Title);
+  ASSERT_TRUE(window) << standardError();
+  const std::optional<WindowPixels> shown = display.capture(*window);
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(shown->width, 720);
+  EXPECT_EQ(shown->height, 540);
+}
+
+TEST_F(ShowInWindow, ClosingTheWindowMidShowEndsItWithExit255) {
+  VirtualDisplay display;
+  const auto program = start(display, {});
+  const std::optional<unsigned long> window = display.waitForWindow(Title);
+  ASSERT_TRUE(window) << standardError();
+  // The first caption is on the screen: the show is under way.
+  ASSERT_TRUE(waitUntil([&] {
+    const std::optional<WindowPixels> shown = display.capture(*window);
+    return shown && anyLitPixel(*shown);
+  }));
+  display.requestClose(*window);
+  EXPECT_EQ(program->waitForExit(30s), 255) << standardError();
+}
+
+TEST_F(ShowInWindow, CtrlCEndsTheShowWithExit255AndTakesTheWindowAway) {
+  VirtualDisplay display;
+  const auto program = start(display, {});
+  const std::optional<unsigned long> window = display.waitForWindow(Title);
+  ASSERT_TRUE(window) << standardError();
+  pressKey(display, *window, "ctrl+c");
+  EXPECT_EQ(program->waitForExit(30s), 255) << standardError();
+  EXPECT_FALSE(display.waitForWindow(Title, 100ms)) << "no window stays behind";
+}
+
+TEST_F(ShowInWindow, AFailedTextFileIsReportedOnTheScreenAndStandardOutputUntilAKey) {
+  constexpr std::string_view Report = "Runtime error 002 at 0001:0047.";
+  VirtualDisplay display;
+  const auto program = start(display, {"--aspect=square", "--scale=1", (directory_ / "missing.txt").string()});
+  const std::optional<unsigned long> window = display.waitForWindow(Title);
+  ASSERT_TRUE(window) << standardError();
+  pressKey(display, *window, "space");  // typed ahead: passes the title picture
+
+  // The report's line as the raster draws it: light grey on black at the top left, the
+  // cursor (blinking) below it.
+  platform::EmulatedPc pc;
+  platform::Frame frame = platform::captureFrame(pc);
+  frame.cursorStart = platform::CursorHiddenBit;
+  for (size_t i = 0; i < Report.size(); ++i) {
+    frame.cells[platform::VgaAdapter::cellOffset(static_cast<uint8_t>(i), 0)] = static_cast<uint8_t>(Report[i]);
+  }
+  const render::Raster raster = render::rasterizeFrame(frame);
+  WindowPixels reportRow{720, 16, {}};
+  for (size_t i = 0; i < size_t{720} * 16; ++i) {
+    reportRow.rgb.insert(reportRow.rgb.end(), {raster.pixels[i].red, raster.pixels[i].green, raster.pixels[i].blue});
+  }
+  ASSERT_TRUE(waitUntil([&] {
+    std::optional<WindowPixels> shown = display.capture(*window);
+    if (!shown) {
+      return false;
+    }
+    shown->height = 16;
+    shown->rgb.resize(size_t{720} * 16 * 3);
+    return differingPixels(*shown, reportRow) == 0;
+  })) << "the report on the window's first row; standard output: "
+      << standardOutput();
+  EXPECT_TRUE(program->running()) << "the window keeps the report until a key";
+  EXPECT_EQ(standardOutput().rfind(Report, 0), 0u) << standardOutput();
+  pressKey(display, *window, "space");
+  EXPECT_EQ(program->waitForExit(30s), 2);
+}
+
+TEST(WindowWithoutDisplay, SaysSoOnOneLineAndExitsWithOne) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> setEnv;
+  };
+  for (const Case& c : {Case{"no DISPLAY", {}}, Case{"a DISPLAY with no server", {{"DISPLAY", ":64999"}}}}) {
+    const fs::path errors = fs::temp_directory_path() / ("quorbel-window-nodisplay-" + std::to_string(::getpid()));
+    e2e::SpawnOptions options;
+    options.setEnv = c.setEnv;
+    options.setEnv.emplace_back("ASAN_OPTIONS", withoutLeakCheck());
+    options.unsetEnv = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+    options.standardError = errors;
+    SpawnedProgram program({Program}, options);
+    EXPECT_EQ(program.waitForExit(30s), 1) << c.name;
+    const std::string message = e2e::readWholeFile(errors);
+    EXPECT_EQ(message.rfind("quorbel-window: ", 0), 0u) << c.name << ": " << message;
+    EXPECT_EQ(message.find('\n'), message.size() - 1) << c.name << ": one line, not " << message;
+    fs::remove(errors);
+  }
+}
+
+}  // namespace

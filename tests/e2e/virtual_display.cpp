@@ -1,0 +1,165 @@
+#include "virtual_display.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <stdexcept>
+#include <thread>
+
+namespace e2e {
+
+namespace {
+
+// Xlib reports a window that vanished between two calls as an error; the polls that meet
+// it simply see no window.
+int ignoreXErrors(Display* /*display*/, XErrorEvent* /*event*/) { return 0; }
+
+// The lowest bit of a mask, for turning a pixel of the server's visual into 8-bit RGB.
+unsigned shiftOf(unsigned long mask) {
+  unsigned shift = 0;
+  while (mask != 0 && (mask & 1u) == 0) {
+    mask >>= 1u;
+    ++shift;
+  }
+  return shift;
+}
+
+}  // namespace
+
+struct VirtualDisplay::Connection {
+  Display* display = nullptr;
+  ~Connection() {
+    if (display != nullptr) {
+      XCloseDisplay(display);
+    }
+  }
+};
+
+VirtualDisplay::VirtualDisplay(int width, int height) : connection_(std::make_unique<Connection>()) {
+  // Xvfb picks a free display number itself and writes it to this pipe once it listens.
+  // Only the writing end is passed on, as a descriptor above the three standard ones
+  // (F_DUPFD clears FD_CLOEXEC), whichever of them the test runs without.
+  int ready[2];
+  if (::pipe2(ready, O_CLOEXEC) != 0) {
+    throw std::runtime_error("pipe failed");
+  }
+  const int writeEnd = ::fcntl(ready[1], F_DUPFD, 3);
+  ::close(ready[1]);
+  const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+  try {
+    server_ = std::make_unique<SpawnedProgram>(
+        std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(writeEnd), "-screen", "0", screen, "-nolisten",
+                                 "tcp", "-noreset"},
+        SpawnOptions{});
+  } catch (...) {
+    ::close(writeEnd);
+    ::close(ready[0]);
+    throw;
+  }
+  ::close(writeEnd);
+  std::string number;
+  pollfd waiting{ready[0], POLLIN, 0};
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (number.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+    if (::poll(&waiting, 1, 100) > 0) {
+      char buffer[16];
+      const ssize_t count = ::read(ready[0], buffer, sizeof buffer);
+      if (count <= 0) {
+        break;
+      }
+      number.append(buffer, static_cast<size_t>(count));
+    }
+  }
+  ::close(ready[0]);
+  if (number.find('\n') == std::string::npos) {
+    throw std::runtime_error("Xvfb did not start");
+  }
+  name_ = ":" + number.substr(0, number.find('\n'));
+  XSetErrorHandler(&ignoreXErrors);
+  connection_->display = XOpenDisplay(name_.c_str());
+  if (connection_->display == nullptr) {
+    throw std::runtime_error("cannot connect to Xvfb on " + name_);
+  }
+}
+
+VirtualDisplay::~VirtualDisplay() {
+  connection_.reset();
+  server_.reset();
+}
+
+std::optional<unsigned long> VirtualDisplay::waitForWindow(const std::string& title, std::chrono::milliseconds limit) {
+  Display* display = connection_->display;
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < deadline) {
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    std::optional<unsigned long> found;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) != 0) {
+      for (unsigned int i = 0; i < count && !found; ++i) {
+        XWindowAttributes attributes{};
+        char* name = nullptr;
+        if (XGetWindowAttributes(display, children[i], &attributes) != 0 && attributes.map_state == IsViewable &&
+            XFetchName(display, children[i], &name) != 0 && name != nullptr) {
+          if (title == name) {
+            found = children[i];
+          }
+          XFree(name);
+        }
+      }
+      if (children != nullptr) {
+        XFree(children);
+      }
+    }
+    if (found) {
+      return found;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return std::nullopt;
+}
+
+std::optional<WindowPixels> VirtualDisplay::capture(unsigned long window) {
+  Display* display = connection_->display;
+  XWindowAttributes attributes{};
+  if (XGetWindowAttributes(display, window, &attributes) == 0 || attributes.map_state != IsViewable) {
+    return std::nullopt;
+  }
+  XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
+                            static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+  if (image == nullptr) {
+    return std::nullopt;
+  }
+  WindowPixels pixels{attributes.width, attributes.height, {}};
+  pixels.rgb.reserve(static_cast<size_t>(attributes.width) * static_cast<size_t>(attributes.height) * 3);
+  const unsigned long masks[3] = {image->red_mask, image->green_mask, image->blue_mask};
+  for (int y = 0; y < attributes.height; ++y) {
+    for (int x = 0; x < attributes.width; ++x) {
+      const unsigned long value = XGetPixel(image, x, y);
+      for (const unsigned long mask : masks) {
+        pixels.rgb.push_back(static_cast<uint8_t>((value & mask) >> shiftOf(mask)));
+      }
+    }
+  }
+  XDestroyImage(image);
+  return pixels;
+}
+
+void VirtualDisplay::requestClose(unsigned long window) {
+  Display* display = connection_->display;
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, window, False, NoEventMask, &event);
+  XFlush(display);
+}
+
+}  // namespace e2e

@@ -1,0 +1,50 @@
+// An X server of the test's own (Xvfb on a free display number), and an Xlib client of it
+// that finds a program's window, reads its pixels, and asks it to close as a window
+// manager's close button does.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "spawned_program.h"
+
+namespace e2e {
+
+struct WindowPixels {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgb;  // three bytes per pixel, row by row from the top left
+};
+
+class VirtualDisplay {
+ public:
+  // Starts Xvfb with one screen of `width` x `height` in 24-bit colour and connects to it.
+  VirtualDisplay(int width = 1280, int height = 1024);
+  ~VirtualDisplay();
+  VirtualDisplay(const VirtualDisplay&) = delete;
+  VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+
+  // ":N", for DISPLAY.
+  const std::string& name() const { return name_; }
+
+  // The mapped top-level window titled `title`, once there is one (polled up to `limit`).
+  std::optional<unsigned long> waitForWindow(const std::string& title,
+                                             std::chrono::milliseconds limit = std::chrono::seconds(30));
+  // Its inner size and pixels, or nothing once it is gone.
+  std::optional<WindowPixels> capture(unsigned long window);
+  // Sends WM_DELETE_WINDOW, as a window manager does when the user closes the window.
+  void requestClose(unsigned long window);
+
+ private:
+  struct Connection;
+
+  std::unique_ptr<SpawnedProgram> server_;
+  std::string name_;
+  std::unique_ptr<Connection> connection_;
+};
+
+}  // namespace e2e
