@@ -52,12 +52,12 @@ TEST(Printable, ShowsControlCharactersAsEscapesAndLeavesTextAlone) {
   } cases[] = {
       {"notes.txt", "notes.txt"},
       {"caf\xC3\xA9 \xE2\x96\x88", "caf\xC3\xA9 \xE2\x96\x88"},  // UTF-8 stays
-      {"a\x1B[2Jb", "a\\x1B[2Jb"},
-      {"tab\there\r\n", "tab\\x09here\\x0D\\x0A"},
-      {"del\x7F", "del\\x7F"},
+      {"a\x1B[2Jb", R"(a\x1B[2Jb)"},
+      {"tab\there\r\n", R"(tab\x09here\x0D\x0A)"},
+      {"del\x7F", R"(del\x7F)"},
       {"c1\xC2\x9B"
        "31m",
-       "c1\\xC2\\x9B31m"},  // CSI as U+009B
+       R"(c1\xC2\x9B31m)"},  // CSI as U+009B
       {"\xC2\xA0nbsp", "\xC2\xA0nbsp"},
   };
   for (const auto& c : cases) {
