@@ -13,6 +13,7 @@
 #include <climits>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -201,6 +202,27 @@ TEST_F(DosReads, DeliverTheFileExactlyHoweverTheHostCutsItsReads) {
     for (const uint16_t blockBytes : {uint16_t{128}, uint16_t{1}, uint16_t{65535}}) {
       EXPECT_EQ(readAll(blockBytes) == file, true) << "blocks of " << blockBytes;
     }
+  }
+}
+
+// The holes of a sparse file are made up as zero bytes rather than read: the data between
+// them must still come at its place, however the reads are cut.
+TEST_F(DosReads, DeliverASparseFileWithItsHolesAsZeroBytes) {
+  const size_t size = size_t{5} * platform::DosServices::ReadAheadBytes + 333;
+  std::string file(size, '\0');
+  const std::filesystem::path path = directory.path() / "f";
+  std::ofstream(path, std::ios::binary).close();
+  std::filesystem::resize_file(path, size);
+  std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
+  for (const size_t at : {size_t{0}, size_t{70000}, size_t{200003}, size - 5}) {
+    out.seekp(static_cast<std::streamoff>(at));
+    out.write("data!", 5);
+    file.replace(at, 5, "data!");
+  }
+  out.close();
+  for (const std::vector<uint32_t>& pieces : std::vector<std::vector<uint32_t>>{{}, {4096, 100}}) {
+    dos.cutHostReads(pieces);
+    EXPECT_EQ(readAll(128) == file, true) << ::testing::PrintToString(pieces);
   }
 }
 

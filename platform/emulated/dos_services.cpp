@@ -21,6 +21,35 @@ constexpr FileHandle FirstHandle = 5;  // 0..4 are the standard devices
 // O_NONBLOCK: opening a FIFO without a writer, or some devices, would otherwise wait
 // forever. Whatever turns out not to be a regular file is refused before any read.
 int openWithoutWaiting(const char* path) { return ::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK); }
+
+// A hole of a sparse file reads as zero bytes, which the kernel would make up page by page
+// and copy out: at the file's position in a hole, moves past up to `wanted` of its bytes
+// and returns how many; 0 where data stands, or where the file system does not tell holes.
+ssize_t holeBytesAhead(int fd, size_t wanted) {
+#ifndef SEEK_DATA  // a C library that knows no holes (emscripten's): every byte is read
+  (void)fd;
+  (void)wanted;
+  return 0;
+#else
+  const off_t position = ::lseek(fd, 0, SEEK_CUR);
+  if (position < 0) {
+    return 0;
+  }
+  off_t data = ::lseek(fd, position, SEEK_DATA);
+  if (data < 0) {
+    struct stat status {};
+    // ENXIO: no data after the position, the rest is hole up to the end.
+    if (errno != ENXIO || ::fstat(fd, &status) != 0) {
+      (void)::lseek(fd, position, SEEK_SET);
+      return 0;
+    }
+    data = std::max(status.st_size, position);
+  }
+  const auto hole = static_cast<size_t>(std::min<off_t>(data - position, static_cast<off_t>(wanted)));
+  (void)::lseek(fd, position + static_cast<off_t>(hole), SEEK_SET);
+  return static_cast<ssize_t>(hole);
+#endif
+}
 }  // namespace
 
 // Left uninitialised, as make_unique_for_overwrite would (not in every standard library the
@@ -190,11 +219,15 @@ ssize_t DosServices::fillReadAhead(size_t slot) {
     wanted = std::clamp<size_t>(hostReadPieces_[nextHostReadPiece_], 1, ReadAheadBytes);
     nextHostReadPiece_ = (nextHostReadPiece_ + 1) % hostReadPieces_.size();
   }
-  ssize_t got = 0;
-  do {
-    ++hostReads_;
-    got = ::read(fds_[slot], readAheadBytesOf(slot), wanted);
-  } while (got < 0 && errno == EINTR);
+  ++hostReads_;
+  ssize_t got = holeBytesAhead(fds_[slot], wanted);
+  if (got > 0) {
+    std::memset(readAheadBytesOf(slot), 0, static_cast<size_t>(got));
+  } else {
+    do {
+      got = ::read(fds_[slot], readAheadBytesOf(slot), wanted);
+    } while (got < 0 && errno == EINTR);
+  }
   readAhead_[slot] = {0, got > 0 ? static_cast<uint32_t>(got) : 0};
   return got;
 }
