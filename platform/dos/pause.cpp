@@ -24,7 +24,7 @@ bool biosWait(uint32_t micros) {
 }
 
 void tickWait(uint32_t micros) {
-  uint16_t ticks = static_cast<uint16_t>((micros + MicrosPerTick - 1) / MicrosPerTick);
+  auto ticks = static_cast<uint16_t>((micros + MicrosPerTick - 1) / MicrosPerTick);
   uint16_t last = dos::farReadWord(BiosTickCount);
   while (ticks > 0) {
     dos::waitForInterrupt();

@@ -42,7 +42,7 @@ inline ServiceFlags callInterrupt(Registers& registers) {
   return {carry, zero};
 }
 
-constexpr uint16_t highLow(uint8_t high, uint8_t low) { return static_cast<uint16_t>((high << 8) | low); }
+constexpr uint16_t highLow(uint8_t high, uint8_t low) { return static_cast<uint16_t>(high * 256U + low); }
 constexpr uint8_t highByte(uint16_t value) { return static_cast<uint8_t>(value >> 8); }
 constexpr uint8_t lowByte(uint16_t value) { return static_cast<uint8_t>(value & 0xFF); }
 

@@ -2,13 +2,13 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -22,7 +22,7 @@ namespace {
 using testing_support::readFile;
 using testing_support::runCommand;
 
-constexpr size_t ScreenBytes = 720 * 400 * 3;
+constexpr size_t ScreenBytes = size_t{720} * 400 * 3;
 
 std::atomic<int> sessionCounter{0};
 
@@ -51,16 +51,9 @@ std::vector<std::string> exitCodeLadder() {
   return lines;
 }
 
+// The shared settings (tests/dos/dosbox.conf), then drive C and the batch file.
 std::string configuration(const std::filesystem::path& drive) {
-  return "[dosbox]\nmachine=vgaonly\n"
-         "[sdl]\noutput=surface\n"
-         "[render]\nscaler=none\naspect=false\nframeskip=0\n"
-         "[cpu]\ncycles=max\n"
-         "[mixer]\nnosound=true\n"
-         "[speaker]\npcspeaker=false\n"
-         "[midi]\nmpu401=none\nmididevice=none\n"
-         "[autoexec]\nmount c \"" +
-         drive.string() + "\"\nc:\nCALL RUN.BAT\nexit\n";
+  return readFile(QUORBEL_DOSBOX_SETTINGS) + "[autoexec]\nmount c \"" + drive.string() + "\"\nc:\nCALL RUN.BAT\nexit\n";
 }
 
 pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
@@ -74,6 +67,7 @@ pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>
     posix_spawn_file_actions_adddup2(&actions, keepFd, 3);
   }
   std::vector<char*> args;
+  args.reserve(argv.size() + 1);
   for (const std::string& arg : argv) {
     args.push_back(const_cast<char*>(arg.c_str()));
   }
@@ -83,6 +77,7 @@ pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>
     variables.emplace_back(*variable);
   }
   std::vector<char*> env;
+  env.reserve(variables.size() + 1);
   for (std::string& variable : variables) {
     env.push_back(variable.data());
   }
@@ -237,34 +232,38 @@ std::optional<int> Session::waitForExitCode(std::chrono::seconds limit) {
   return code;
 }
 
+// The probe writes "cursor 06 07 row 11 column 1", then "int 1B F000:1060" for each
+// vector, then "ticks N".
 std::optional<MachineState> Session::state(const std::string& file) const {
   std::istringstream text(readFile(drive_ / file));
   MachineState state;
-  std::string word;
-  std::string start;
-  std::string end;
-  std::string rowWord;
-  std::string row;
-  std::string columnWord;
-  std::string column;
-  if (!(text >> word >> start >> end >> rowWord >> row >> columnWord >> column) || word != "cursor") {
+  bool cursorSeen = false;
+  for (std::string line; std::getline(text, line);) {
+    if (!line.empty() && line.back() == '\r') {
+      line.pop_back();
+    }
+    if (line.starts_with("cursor ") && line.size() > 13) {
+      state.cursorShape = line.substr(7, 5);
+      state.cursorPosition = line.substr(13);
+      cursorSeen = true;
+    } else if (line.starts_with("int ")) {
+      state.vectors.push_back(line);
+    } else if (line.starts_with("ticks ")) {
+      state.ticks = std::stoul(line.substr(6));
+    }
+  }
+  if (!cursorSeen) {
     return std::nullopt;
-  }
-  state.cursorShape = start + " " + end;
-  state.cursorPosition = rowWord + " " + row + " " + columnWord + " " + column;
-  for (std::string name; text >> word && word == "int";) {
-    std::string vector;
-    text >> name >> vector;
-    state.vectors.push_back(name + " " + vector);
-  }
-  if (word == "ticks") {
-    text >> state.ticks;
   }
   return state;
 }
 
 std::string Session::output() const { return readFile(drive_ / "OUTPUT.TXT"); }
 
-std::string Session::log() const { return readFile(root_ / "dosbox.log") + readFile(root_ / "xvfb.log"); }
+std::string Session::log() const {
+  std::string text = readFile(root_ / "dosbox.log");
+  text += readFile(root_ / "xvfb.log");
+  return text;
+}
 
 }  // namespace dosbox

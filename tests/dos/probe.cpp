@@ -14,7 +14,7 @@
 extern "C" {
 platform::dos::FarPointer probePreviousKeyboard{};
 void probeKeyboardInterrupt();
-extern char __bss_end[];
+extern char programDataEnd[] asm("__bss_end");  // from com.ld
 }
 
 asm(R"(
@@ -151,7 +151,7 @@ void typeAhead() {
   probePreviousKeyboard = platform::dos::readVector(0x09);
   platform::dos::writeVector(0x09,
                              {offsetOf(reinterpret_cast<const void*>(&probeKeyboardInterrupt)), programSegment()});
-  const auto paragraphs = static_cast<uint16_t>((offsetOf(__bss_end) + 15U) / 16U);
+  const auto paragraphs = static_cast<uint16_t>((offsetOf(programDataEnd) + 15U) / 16U);
   asm volatile("int $0x21" : : "a"(highLow(0x31, 0)), "d"(paragraphs) : "memory");
   __builtin_unreachable();
 }
@@ -161,7 +161,7 @@ bool commandIs(const char* word) {
   const uint16_t segment = programSegment();
   const auto tailLength = lowByte(platform::dos::farReadWord({0x80, segment}));
   uint16_t at = 0x81;
-  const uint16_t end = static_cast<uint16_t>(0x81 + tailLength);
+  const auto end = static_cast<uint16_t>(0x81 + tailLength);
   while (at < end && lowByte(platform::dos::farReadWord({at, segment})) == ' ') {
     ++at;
   }

@@ -85,6 +85,18 @@ std::string waitForScreen(const Session& session, const platform::Frame& frame) 
 
 std::string thirtyLines() { return testing_support::crlfLines(30, "A line of the DOSBox run, number "); }
 
+// After the show: the cursor in its start-up shape at `position`, the vectors as found.
+void expectMachineGivenBack(const Session& session, const std::string& position) {
+  const auto before = session.stateBefore();
+  const auto after = session.stateAfter();
+  ASSERT_TRUE(before && after);
+  EXPECT_EQ(after->cursorShape, before->cursorShape);
+  if (!position.empty()) {
+    EXPECT_EQ(after->cursorPosition, position);
+  }
+  EXPECT_EQ(after->vectors, before->vectors);
+}
+
 Options withDataFile(const std::string& name) {
   Options options;
   options.dataFileName = name;
@@ -106,12 +118,7 @@ TEST(ShowInDosBox, PlaysTheWholeShowOnRealKeyEventsAsTheEmulatedPcShowsIt) {
     session.pressKey(keys[wait]);
   }
   EXPECT_EQ(session.waitForExitCode(60s), 0) << session.log();
-  const auto before = session.stateBefore();
-  const auto after = session.stateAfter();
-  ASSERT_TRUE(before && after);
-  EXPECT_EQ(after->cursorShape, before->cursorShape);
-  EXPECT_EQ(after->cursorPosition, "row 11 column 1");
-  EXPECT_EQ(after->vectors, before->vectors);
+  expectMachineGivenBack(session, "row 11 column 1");
 }
 
 TEST(ShowInDosBox, PagesTheTextWithTheCursorKeys) {
@@ -145,11 +152,8 @@ TEST(ShowInDosBox, MissingFileEndsWithCode2AndTheReportWithTheCursorBack) {
   Session session(Programs, options);
   EXPECT_EQ(session.waitForExitCode(90s), 2) << session.log();
   EXPECT_EQ(session.output(), "Runtime error 002 at 0001:0047.\r\n");
-  const auto before = session.stateBefore();
-  const auto after = session.stateAfter();
-  ASSERT_TRUE(before && after);
-  EXPECT_EQ(after->cursorShape, before->cursorShape);
-  EXPECT_EQ(after->vectors, before->vectors);
+  // The report went into the file: the cursor stays where the viewer's clear put it.
+  expectMachineGivenBack(session, "row 1 column 1");
 }
 
 TEST(ShowInDosBox, CtrlBreakAtAKeyWaitEndsWith255AndGivesBackTheCursorAndTheVectors) {
@@ -166,13 +170,8 @@ TEST(ShowInDosBox, CtrlBreakAtAKeyWaitEndsWith255AndGivesBackTheCursorAndTheVect
   session.pressKey("ctrl+Scroll_Lock");
   EXPECT_EQ(session.waitForExitCode(60s), 255) << session.log();
   EXPECT_EQ(session.output(), "");
-  const auto before = session.stateBefore();
-  const auto after = session.stateAfter();
-  ASSERT_TRUE(before && after);
-  EXPECT_EQ(after->cursorShape, before->cursorShape);
   // "^C" and a line end below the second caption's line end.
-  EXPECT_EQ(after->cursorPosition, "row 14 column 1");
-  EXPECT_EQ(after->vectors, before->vectors);
+  expectMachineGivenBack(session, "row 14 column 1");
 }
 
 class DataFileName : public testing::TestWithParam<const char*> {};
