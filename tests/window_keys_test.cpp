@@ -64,8 +64,11 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"KeypadEightWithNumLock", SDLK_KP_8, KMOD_NUM, LeftToText},
         KeyCase{"LetterIsLeftToItsText", SDLK_a, KMOD_LSHIFT, LeftToText},
         KeyCase{"CtrlLetterTypesItsControlCode", SDLK_a, KMOD_LCTRL, chr(0x01)},
-        KeyCase{"CtrlC", SDLK_c, KMOD_RCTRL, Break}, KeyCase{"CtrlBreak", SDLK_PAUSE, KMOD_LCTRL, Break},
-        KeyCase{"F11", SDLK_F11, KMOD_NONE, FullScreen}, KeyCase{"AltEnter", SDLK_RETURN, KMOD_LALT, FullScreen},
+        KeyCase{"Tab", SDLK_TAB, KMOD_NONE, chr('\t')}, KeyCase{"ShiftTab", SDLK_TAB, KMOD_RSHIFT, ext(scan::ShiftTab)},
+        KeyCase{"CtrlSpaceIsCtrlAt", SDLK_SPACE, KMOD_LCTRL, ext(scan::CtrlAt)},
+        KeyCase{"SpaceIsLeftToItsText", SDLK_SPACE, KMOD_NONE, LeftToText}, KeyCase{"CtrlC", SDLK_c, KMOD_RCTRL, Break},
+        KeyCase{"CtrlBreak", SDLK_PAUSE, KMOD_LCTRL, Break}, KeyCase{"F11", SDLK_F11, KMOD_NONE, FullScreen},
+        KeyCase{"AltEnter", SDLK_RETURN, KMOD_LALT, FullScreen},
         KeyCase{"AltKeypadEnter", SDLK_KP_ENTER, KMOD_RALT, FullScreen},
         KeyCase{"ModifierAlone", SDLK_LSHIFT, KMOD_LSHIFT, LeftToText}),
     [](const testing::TestParamInfo<KeyCase>& keyCase) { return std::string(keyCase.param.name); });

@@ -99,6 +99,13 @@ KeyAction actionForKeyDown(SDL_Keycode code, uint16_t modifiers) {
   if (ctrl && !alt && code >= SDLK_a && code <= SDLK_z) {
     return key(KeyStroke::character(static_cast<uint8_t>(code - SDLK_a + 1)));
   }
+  // The two keys whose BIOS code depends on a modifier and that SDL reports no text for.
+  if (ctrl && !alt && code == SDLK_SPACE) {
+    return extended(platform::scan::CtrlAt);
+  }
+  if ((modifiers & KMOD_SHIFT) != 0 && code == SDLK_TAB) {
+    return extended(platform::scan::ShiftTab);
+  }
   if ((modifiers & KMOD_NUM) == 0) {
     if (const KeyAction keypad = keypadKey(code); keypad.kind != KeyAction::Kind::None) {
       return keypad;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -110,6 +111,11 @@ class ShowInWindow : public testing::Test {
     return std::make_unique<SpawnedProgram>(arguments, options);
   }
 
+  // quorbel-render's pictures of the key waits over the test's own text: title.png, ...
+  std::optional<int> renderPictures(const fs::path& pictures) const {
+    return e2e::runToEnd({Renderer, "--data-dir", directory_.string(), pictures.string()});
+  }
+
   std::string standardOutput() const { return e2e::readWholeFile(directory_ / "stdout.txt"); }
   std::string standardError() const { return e2e::readWholeFile(directory_ / "stderr.txt"); }
 
@@ -152,7 +158,7 @@ class ShowInWindow : public testing::Test {
 
 TEST_F(ShowInWindow, ShowsEveryKeyWaitAsTheRendererDrawsItAndRealKeysPlayItToExitZero) {
   const fs::path pictures = directory_ / "pictures";
-  ASSERT_EQ(e2e::runToEnd({Renderer, "--data-dir", directory_.string(), pictures.string()}), 0);
+  ASSERT_EQ(renderPictures(pictures), 0);
   VirtualDisplay display;
   const auto program = start(display, {"--aspect=square", "--scale=1"});
   const std::optional<unsigned long> window = display.waitForWindow(Title);
@@ -170,6 +176,34 @@ TEST_F(ShowInWindow, ShowsEveryKeyWaitAsTheRendererDrawsItAndRealKeysPlayItToExi
   pressKey(display, *window, "space");
   EXPECT_EQ(program->waitForExit(30s), 0);
   EXPECT_EQ(standardOutput(), "");
+}
+
+TEST_F(ShowInWindow, ResizedWithSquarePixelsItShowsTheLargestWholeMultipleInTheMiddle) {
+  const fs::path pictures = directory_ / "pictures";
+  ASSERT_EQ(renderPictures(pictures), 0);
+  const WindowPixels title = readPng(pictures / "title.png");
+  ASSERT_EQ(title.width, 720);
+  // 1500x850 holds the screen twice, with black bars of 30 and 25 pixels around it.
+  constexpr int Width = 1500;
+  constexpr int Height = 850;
+  WindowPixels expected{Width, Height, std::vector<uint8_t>(size_t{Width} * Height * 3, 0)};
+  for (int y = 0; y < 800; ++y) {
+    for (int x = 0; x < 1440; ++x) {
+      const size_t from = (static_cast<size_t>(y / 2) * 720 + static_cast<size_t>(x / 2)) * 3;
+      const size_t to = (static_cast<size_t>(y + 25) * Width + static_cast<size_t>(x + 30)) * 3;
+      std::copy_n(title.rgb.begin() + static_cast<std::ptrdiff_t>(from), 3,
+                  expected.rgb.begin() + static_cast<std::ptrdiff_t>(to));
+    }
+  }
+  VirtualDisplay display(1600, 1200);
+  const auto program = start(display, {"--aspect=square", "--scale=1"});
+  const std::optional<unsigned long> window = display.waitForWindow(Title);
+  ASSERT_TRUE(window) << standardError();
+  const std::string id = std::to_string(*window);
+  ASSERT_EQ(e2e::runToEnd({"env", "DISPLAY=" + display.name(), "xdotool", "windowmove", id, "0", "0", "windowsize", id,
+                           std::to_string(Width), std::to_string(Height)}),
+            0);
+  EXPECT_EQ(waitForPicture(display, *window, expected), 0u);
 }
 
 TEST_F(ShowInWindow, OpensAtTheFourByThreeOfAVgaMonitorByDefault) {
