@@ -17,22 +17,6 @@
 
 namespace testing_terminal {
 
-// What a person sees of a cell: a blank shows no foreground.
-inline ModelCell visible(ModelCell cell) {
-  if (cell.glyph == " ") {
-    cell.foreground.reset();
-  }
-  return cell;
-}
-
-inline std::string describe(const ModelCell& cell) {
-  const auto colour = [](const std::optional<platform::Rgb8>& rgb) {
-    return rgb ? std::to_string(rgb->red) + "," + std::to_string(rgb->green) + "," + std::to_string(rgb->blue)
-               : std::string("default");
-  };
-  return "'" + cell.glyph + "' on " + colour(cell.background) + " in " + colour(cell.foreground);
-}
-
 class CheckedScreen : public ScreenModel {
  public:
   CheckedScreen(int columns, int rows, const terminal::TerminalCapabilities& capabilities = {})

@@ -114,6 +114,8 @@ class ScreenModel {
     }
     return text;
   }
+  int columns() const { return columns_; }
+  int rows() const { return rows_; }
   int cursorColumn() const { return column_; }
   int cursorRow() const { return row_; }
   bool cursorVisible() const { return cursorVisible_; }
@@ -442,5 +444,37 @@ class ScreenModel {
   std::vector<std::string> faults_;
   std::string pending_;
 };
+
+// What a person sees of a cell: a blank shows no foreground.
+inline ModelCell visible(ModelCell cell) {
+  if (cell.glyph == " ") {
+    cell.foreground.reset();
+  }
+  return cell;
+}
+
+inline std::string describe(const ModelCell& cell) {
+  const auto colour = [](const std::optional<platform::Rgb8>& rgb) {
+    return rgb ? std::to_string(rgb->red) + "," + std::to_string(rgb->green) + "," + std::to_string(rgb->blue)
+               : std::string("default");
+  };
+  return "'" + cell.glyph + "' on " + colour(cell.background) + " in " + colour(cell.foreground);
+}
+
+// Where two screens first differ, or empty when they are the same.
+inline std::string firstDifference(const ScreenModel& a, const ScreenModel& b) {
+  for (int row = 0; row < a.rows(); ++row) {
+    for (int column = 0; column < a.columns(); ++column) {
+      const ModelCell shown = visible(a.cell(column, row));
+      const ModelCell wanted = visible(b.cell(column, row));
+      if (shown != wanted) {
+        return "column " + std::to_string(column + 1) + " row " + std::to_string(row + 1) + ": " + describe(shown) +
+               " instead of " + describe(wanted);
+      }
+    }
+  }
+  return "";
+}
+inline bool sameScreen(const ScreenModel& a, const ScreenModel& b) { return firstDifference(a, b).empty(); }
 
 }  // namespace testing_terminal

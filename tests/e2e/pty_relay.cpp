@@ -76,7 +76,7 @@ int PtyRelay::exitCode() {
     return -1;
   }
   int status = 0;
-  while (::waitpid(child_, &status, 0) < 0 && errno == EINTR) {
+  while (::wait4(child_, &status, 0, &usage_) < 0 && errno == EINTR) {
   }
   child_ = -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

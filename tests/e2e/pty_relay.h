@@ -3,6 +3,7 @@
 // model so the test sees what a person would.
 #pragma once
 
+#include <sys/resource.h>
 #include <sys/types.h>
 
 #include <filesystem>
@@ -30,6 +31,9 @@ class PtyRelay {
   void type(const std::string& bytes) const;
   // The program's exit code once its side is closed (-1 if it did not exit normally).
   int exitCode();
+  // What the program used, once exitCode() has returned.
+  const rusage& usage() const { return usage_; }
+  pid_t pid() const { return child_; }
 
   const ScreenModel& screen() const { return screen_; }
   size_t bytesReceived() const { return received_; }
@@ -39,6 +43,7 @@ class PtyRelay {
   pid_t child_ = -1;
   ScreenModel screen_;
   size_t received_ = 0;
+  rusage usage_{};
 };
 
 }  // namespace testing_terminal

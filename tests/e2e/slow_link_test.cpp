@@ -19,8 +19,8 @@
 
 namespace {
 
-using testing_terminal::ModelCell;
-using testing_terminal::ScreenModel;
+using testing_terminal::firstDifference;
+using testing_terminal::sameScreen;
 
 constexpr const char* Program = QUORBEL_PROGRAM;
 // xterm-256color has bce, so the program erases runs of blanks and the model must fill them.
@@ -32,58 +32,9 @@ constexpr std::chrono::milliseconds Tick{10};
 #define QUORBEL_SLOW_LINK_LIMIT_SECONDS 180
 #endif
 
-ModelCell visible(ModelCell cell) {
-  if (cell.glyph == " ") {
-    cell.foreground.reset();
-  }
-  return cell;
-}
-
-// Where two screens first differ, or empty when they are the same.
-std::string firstDifference(const ScreenModel& a, const ScreenModel& b) {
-  const auto describe = [](const ModelCell& cell) {
-    const auto colour = [](const std::optional<platform::Rgb8>& rgb) {
-      return rgb ? std::to_string(rgb->red) + "," + std::to_string(rgb->green) + "," + std::to_string(rgb->blue)
-                 : std::string("default");
-    };
-    return "'" + cell.glyph + "' " + colour(cell.foreground) + " on " + colour(cell.background);
-  };
-  for (int row = 0; row < 25; ++row) {
-    for (int column = 0; column < 80; ++column) {
-      const ModelCell shown = visible(a.cell(column, row));
-      const ModelCell wanted = visible(b.cell(column, row));
-      if (shown != wanted) {
-        return "column " + std::to_string(column + 1) + " row " + std::to_string(row + 1) + ": " + describe(shown) +
-               " instead of " + describe(wanted);
-      }
-    }
-  }
-  return "";
-}
-bool sameScreen(const ScreenModel& a, const ScreenModel& b) { return firstDifference(a, b).empty(); }
-
-// The screen at each of the show's four key waits and at its end, as a terminal that saw
-// only that frame shows it: the last step of the fade before it, in its final colours.
-std::vector<ScreenModel> screensAtTheWaits(const std::string& text) {
-  testing_support::ShowRun show(text);
-  std::vector<ScreenModel> screens;
-  const auto keep = [&screens](platform::EmulatedPc& pc) {
-    terminal::FramePresenter presenter({80, 25}, TrueColour);
-    std::string out;
-    presenter.present(platform::captureFrame(pc), out);
-    screens.emplace_back(80, 25, true);
-    screens.back().feed(out);
-  };
-  show.host().observeWaits([&keep](platform::EmulatedPc& pc, size_t) { keep(pc); });
-  show.host().observeConsoleClosed(keep);
-  show.answerEveryWait();
-  show.run();
-  return screens;
-}
-
 TEST(ShowOverASlowLink, SkipsStaleFramesAndEndsEveryFadeOnItsLastStep) {
   const std::string text = testing_support::crlfLines(60);
-  const std::vector<ScreenModel> expected = screensAtTheWaits(text);
+  const std::vector<testing_support::ScreenOnTheWay> expected = testing_support::screensAtTheWaits(TrueColour, text);
   ASSERT_EQ(expected.size(), 5u);
   const size_t everyFrame = testing_support::presentWholeShow(TrueColour, text).total;
 
@@ -97,7 +48,7 @@ TEST(ShowOverASlowLink, SkipsStaleFramesAndEndsEveryFadeOnItsLastStep) {
   const auto deadline = nextTick + std::chrono::seconds(QUORBEL_SLOW_LINK_LIMIT_SECONDS);
   while (open && std::chrono::steady_clock::now() < deadline) {
     open = relay.take(BytesPerTick, static_cast<int>(Tick.count()));
-    if (stage < answers.size() && sameScreen(relay.screen(), expected[stage])) {
+    if (stage < answers.size() && sameScreen(relay.screen(), expected[stage].screen)) {
       relay.type(answers[stage]);  // the fade before this wait ended on its last step
       ++stage;
     }
@@ -105,12 +56,12 @@ TEST(ShowOverASlowLink, SkipsStaleFramesAndEndsEveryFadeOnItsLastStep) {
     std::this_thread::sleep_until(nextTick);
   }
   ASSERT_EQ(stage, answers.size()) << "the show stopped short of wait " << stage + 1 << ": "
-                                   << firstDifference(relay.screen(), expected[stage]) << "\n"
+                                   << firstDifference(relay.screen(), expected[stage].screen) << "\n"
                                    << (relay.screen().faults().empty() ? "" : relay.screen().faults().front());
   ASSERT_FALSE(open) << "the show did not end";
   EXPECT_EQ(relay.exitCode(), 0);
   EXPECT_TRUE(relay.screen().faults().empty()) << relay.screen().faults().front();
-  EXPECT_TRUE(sameScreen(relay.screen(), expected.back())) << "the information picture stays";
+  EXPECT_TRUE(sameScreen(relay.screen(), expected.back().screen)) << "the information picture stays";
   // Queued, every frame would have arrived; skipped, far fewer bytes did.
   EXPECT_LT(relay.bytesReceived(), everyFrame * 3 / 4) << "of " << everyFrame;
 }

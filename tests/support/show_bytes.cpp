@@ -77,4 +77,24 @@ ShowBytes presentWholeShow(const terminal::TerminalCapabilities& capabilities, c
   return bytes;
 }
 
+std::vector<ScreenOnTheWay> screensAtTheWaits(const terminal::TerminalCapabilities& capabilities,
+                                              const std::string& text) {
+  ShowRun show(text);
+  std::vector<ScreenOnTheWay> screens;
+  const auto keep = [&](platform::EmulatedPc& pc) {
+    terminal::FramePresenter presenter({platform::TextColumns, platform::TextRows}, capabilities);
+    std::string out;
+    presenter.present(platform::captureFrame(pc), out);
+    screens.push_back(
+        {testing_terminal::ScreenModel(platform::TextColumns, platform::TextRows, capabilities.erasesInBackground),
+         pc.clock().nowMicros()});
+    screens.back().screen.feed(out);
+  };
+  show.host().observeWaits([&keep](platform::EmulatedPc& pc, size_t) { keep(pc); });
+  show.host().observeConsoleClosed(keep);
+  show.answerEveryWait();
+  show.run();
+  return screens;
+}
+
 }  // namespace testing_support

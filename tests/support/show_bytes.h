@@ -4,9 +4,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "frontends/terminal/terminal_capabilities.h"
+#include "tests/terminal_screen_model.h"
 
 namespace testing_support {
 
@@ -23,5 +26,15 @@ struct ShowBytes {
 
 // `text` is the file paged: more than two pages, for the moves.
 ShowBytes presentWholeShow(const terminal::TerminalCapabilities& capabilities, const std::string& text);
+
+// The screen at each of the show's four key waits and at its end, as a terminal that saw
+// only that frame shows it (the last step of the fade before it, in its final colours),
+// and the machine's time there, with every wait answered at once.
+struct ScreenOnTheWay {
+  testing_terminal::ScreenModel screen;
+  uint64_t micros;
+};
+std::vector<ScreenOnTheWay> screensAtTheWaits(const terminal::TerminalCapabilities& capabilities,
+                                              const std::string& text);
 
 }  // namespace testing_support
