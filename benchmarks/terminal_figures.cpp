@@ -12,6 +12,7 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -54,14 +55,22 @@ long voluntarySwitches(pid_t pid) {
   return -1;
 }
 
-struct Result {
+// A show whose four keys are typed before it starts: the type-ahead buffer answers each
+// wait as it comes, so the show runs on its designed schedule without pause, and any
+// lateness is the program's or the link's.
+struct ScheduleResult {
   bool complete = false;
-  int exitCode = -1;
   size_t bytes = 0;
-  double titleLateSeconds = 0;  // behind the schedule when the title stood complete
+  double titleSeenSeconds = -1;  // when the complete title picture arrived, after the start
   double wallOverSchedule = 0;
   double cpuOverWall = 0;
   long peakRssKb = 0;
+};
+
+// A show on the local link that stops at its waits: the idle title wait's wake-ups and
+// bytes, and the pager's answer to single lines.
+struct WaitResult {
+  bool complete = false;
   double idleWakeupsPerSecond = -1;
   double idleBytesPerSecond = -1;
   double keyToByteMsMedian = -1;
@@ -69,52 +78,111 @@ struct Result {
   double lineMoveBytes = -1;
 };
 
-Result runShow(const std::string& program, const std::string& text, const Form& form, const Link& link,
-               bool measureWaits) {
-  const std::vector<testing_support::ScreenOnTheWay> expected =
-      testing_support::screensAtTheWaits(form.capabilities, text);
-  char directoryTemplate[] = "/tmp/quorbel-figures-XXXXXX";
-  const std::string directory = ::mkdtemp(directoryTemplate);
-  std::ofstream(directory + "/Quorbel.dat", std::ios::binary) << text;
+constexpr std::array<const char*, 4> Answers{" ", "\x1b", " ", " "};
 
-  Result result;
-  const size_t budget = link.bytesPerSecond == 0 ? size_t{1} << 16 : link.bytesPerSecond / 100;
-  const Clock::time_point start = Clock::now();
-  testing_terminal::PtyRelay relay(program, {form.argument}, directory, "xterm-256color", true);
-  const std::array<const char*, 4> answers{" ", "\x1b", " ", " "};
-  Clock::duration held{};  // time the test itself kept the show waiting
-  size_t stage = 0;
-  bool open = true;
-  Clock::time_point nextTick = start;
-  const auto pump = [&] {
-    open = relay.take(budget, static_cast<int>(Tick.count())) && open;
-    if (link.bytesPerSecond != 0) {
-      nextTick += Tick;
-      std::this_thread::sleep_until(nextTick);
+class ShowInRelay {
+ public:
+  ShowInRelay(const std::string& program, const std::string& text, const Form& form, size_t bytesPerSecond)
+      : expected_(testing_support::screensAtTheWaits(form.capabilities, text)),
+        directory_(makeDirectory(text)),
+        budget_(bytesPerSecond == 0 ? size_t{1} << 16 : bytesPerSecond / 100),
+        throttled_(bytesPerSecond != 0),
+        start_(Clock::now()),
+        relay_(program, {form.argument}, directory_, "xterm-256color", true),
+        nextTick_(start_) {}
+  ~ShowInRelay() { std::filesystem::remove_all(directory_); }
+  ShowInRelay(const ShowInRelay&) = delete;
+  ShowInRelay& operator=(const ShowInRelay&) = delete;
+
+  // One tick of the link: what it carries, then the rest of the tick.
+  void pump() {
+    open_ = relay_.take(budget_, static_cast<int>(Tick.count())) && open_;
+    if (throttled_) {
+      nextTick_ += Tick;
+      std::this_thread::sleep_until(nextTick_);
     }
-  };
-  const Clock::time_point deadline = start + std::chrono::minutes(4);
-  while (open && Clock::now() < deadline) {
-    pump();
-    if (stage >= answers.size() || !testing_terminal::sameScreen(relay.screen(), expected[stage].screen)) {
+  }
+  bool shows(size_t stage) const { return testing_terminal::sameScreen(relay_.screen(), expected_[stage].screen); }
+  bool open() const { return open_; }
+  bool pastDeadline() const { return Clock::now() - start_ > std::chrono::minutes(4); }
+
+  std::vector<testing_support::ScreenOnTheWay> expected_;
+  std::string directory_;
+  size_t budget_;
+  bool throttled_;
+  Clock::time_point start_;
+  testing_terminal::PtyRelay relay_;
+  Clock::time_point nextTick_;
+  bool open_ = true;
+
+ private:
+  static std::string makeDirectory(const std::string& text) {
+    char name[] = "/tmp/quorbel-figures-XXXXXX";
+    const std::string directory = ::mkdtemp(name);
+    std::ofstream(directory + "/Quorbel.dat", std::ios::binary) << text;
+    return directory;
+  }
+};
+
+ScheduleResult runOnSchedule(const std::string& program, const std::string& text, const Form& form, const Link& link) {
+  ShowInRelay show(program, text, form, link.bytesPerSecond);
+  // Typed once the program is in raw mode (its first bytes say so): before, the terminal
+  // driver would still echo them and throw them away on the switch.
+  while (show.relay_.bytesReceived() == 0 && show.open() && !show.pastDeadline()) {
+    show.pump();
+  }
+  for (const char* answer : Answers) {
+    show.relay_.type(answer);
+  }
+  ScheduleResult result;
+  bool titleSeen = false;
+  while (show.open() && !show.pastDeadline()) {
+    show.pump();
+    if (!titleSeen && show.shows(0)) {
+      titleSeen = true;
+      result.titleSeenSeconds = seconds(Clock::now() - show.start_);
+    }
+  }
+  const double wall = seconds(Clock::now() - show.start_);
+  result.complete = !show.open() && show.relay_.exitCode() == 0;
+  result.bytes = show.relay_.bytesReceived();
+  result.wallOverSchedule = wall / (static_cast<double>(show.expected_.back().micros) / 1e6);
+  const rusage& usage = show.relay_.usage();
+  const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                     static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  result.cpuOverWall = cpu / wall;
+  result.peakRssKb = usage.ru_maxrss;
+  return result;
+}
+
+WaitResult runWithWaits(const std::string& program, const std::string& text, const Form& form) {
+  ShowInRelay show(program, text, form, 0);
+  testing_terminal::PtyRelay& relay = show.relay_;
+  WaitResult result;
+  size_t stage = 0;
+  while (show.open() && !show.pastDeadline()) {
+    show.pump();
+    if (stage >= Answers.size() || !show.shows(stage)) {
       continue;
     }
-    const Clock::time_point reached = Clock::now();
-    const double scheduled = static_cast<double>(expected[stage].micros) / 1e6;
     if (stage == 0) {
-      result.titleLateSeconds = seconds(reached - start - held) - scheduled;
-    }
-    if (measureWaits && stage == 0) {
+      // The fade-in's last steps change nothing: the wait itself begins after them.
+      const auto waitFrom =
+          Clock::now() + std::chrono::microseconds(show.expected_[0].micros - show.expected_[0].settledMicros);
+      while (Clock::now() < waitFrom + std::chrono::milliseconds(200)) {
+        show.pump();
+      }
       const long before = voluntarySwitches(relay.pid());
       const size_t bytesBefore = relay.bytesReceived();
-      while (Clock::now() - reached < IdleSpell) {
-        pump();
+      const Clock::time_point from = Clock::now();
+      while (Clock::now() - from < IdleSpell) {
+        show.pump();
       }
-      const double spell = seconds(Clock::now() - reached);
+      const double spell = seconds(Clock::now() - from);
       result.idleWakeupsPerSecond = static_cast<double>(voluntarySwitches(relay.pid()) - before) / spell;
       result.idleBytesPerSecond = static_cast<double>(relay.bytesReceived() - bytesBefore) / spell;
     }
-    if (measureWaits && stage == 1) {
+    if (stage == 1) {
       // Five lines down and five up: each key's first byte of answer, and its bytes.
       std::vector<double> delays;
       const size_t bytesBefore = relay.bytesReceived();
@@ -123,7 +191,7 @@ Result runShow(const std::string& program, const std::string& text, const Form& 
         const Clock::time_point typed = Clock::now();
         relay.type(move < 5 ? "\x1b[B" : "\x1b[A");
         while (relay.bytesReceived() == seen && Clock::now() - typed < std::chrono::seconds(5)) {
-          open = relay.take(1, 100) && open;
+          show.open_ = relay.take(1, 100) && show.open_;
         }
         delays.push_back(std::chrono::duration<double, std::milli>(Clock::now() - typed).count());
         const Clock::time_point quietFrom = Clock::now();
@@ -135,27 +203,11 @@ Result runShow(const std::string& program, const std::string& text, const Form& 
       result.keyToByteMsMedian = delays[delays.size() / 2];
       result.keyToByteMsWorst = delays.back();
       result.lineMoveBytes = static_cast<double>(relay.bytesReceived() - bytesBefore) / 10.0;
-      // The last move may have stood on the page a moment; it is back where it was.
-      while (!testing_terminal::sameScreen(relay.screen(), expected[stage].screen) && open) {
-        pump();
-      }
     }
-    held += Clock::now() - reached;
-    relay.type(answers[stage]);
+    relay.type(Answers[stage]);
     ++stage;
   }
-  const Clock::time_point ended = Clock::now();
-  result.complete = stage == answers.size() && !open;
-  result.exitCode = relay.exitCode();
-  result.bytes = relay.bytesReceived();
-  const double wall = seconds(ended - start);
-  result.wallOverSchedule = (wall - seconds(held)) / (static_cast<double>(expected.back().micros) / 1e6);
-  const rusage& usage = relay.usage();
-  const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                     static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-  result.cpuOverWall = cpu / wall;
-  result.peakRssKb = usage.ru_maxrss;
-  std::filesystem::remove_all(directory);
+  result.complete = stage == Answers.size() && !show.open() && relay.exitCode() == 0;
   return result;
 }
 
@@ -172,29 +224,45 @@ int main(int argc, char** argv) {
       {"palette", "--colour=palette", {ColourDepth::Indexed256, PaletteControl::Osc4, true}},
       {"24bit", "--colour=24bit", {ColourDepth::TrueColour, PaletteControl::None, true}},
   };
-  const Link links[] = {{"local", 0}, {"1 Mbit/s", 125'000}, {"115200 baud", 11'520}};
+  const Link links[] = {{"local", 0}, {"1 Mbit/s", 125'000}, {"115,200 baud", 11'520}};
+  const std::string program = std::filesystem::absolute(argv[1]).string();
+  std::printf("Keys typed ahead, so the show never waits:\n\n");
   std::printf(
-      "| form | link | bytes per show | title late by (s) | wall / schedule | CPU / wall | peak RSS (KB) |"
-      " idle wake-ups/s | idle bytes/s | key to first byte, median / worst (ms) | bytes per line move |\n");
-  std::printf("|---|---|---|---|---|---|---|---|---|---|---|\n");
+      "| form | link | bytes per show | title complete, behind the local link (s) | wall / schedule |"
+      " CPU / wall | peak RSS (KB) |\n|---|---|---|---|---|---|---|\n");
   for (const Form& form : forms) {
+    double localTitle = -1;
     for (const Link& link : links) {
-      const bool local = link.bytesPerSecond == 0;
-      const Result r = runShow(argv[1], text, form, link, local);
-      if (!r.complete || r.exitCode != 0) {
-        std::printf("| %s | %s | the show did not complete (exit %d) |\n", form.name, link.name, r.exitCode);
+      const ScheduleResult r = runOnSchedule(program, text, form, link);
+      if (!r.complete) {
+        std::printf("| %s | %s | the show did not complete |\n", form.name, link.name);
         continue;
       }
-      std::printf("| %s | %s | %zu | %.3f | %.4f | %.4f%% | %ld |", form.name, link.name, r.bytes, r.titleLateSeconds,
-                  r.wallOverSchedule, 100.0 * r.cpuOverWall, r.peakRssKb);
-      if (local) {
-        std::printf(" %.2f | %.0f | %.2f / %.2f | %.0f |\n", r.idleWakeupsPerSecond, r.idleBytesPerSecond,
-                    r.keyToByteMsMedian, r.keyToByteMsWorst, r.lineMoveBytes);
-      } else {
-        std::printf(" | | | |\n");
+      if (link.bytesPerSecond == 0) {
+        localTitle = r.titleSeenSeconds;
       }
+      char late[32] = "never complete";
+      if (r.titleSeenSeconds >= 0 && localTitle >= 0) {
+        std::snprintf(late, sizeof late, "%.3f", r.titleSeenSeconds - localTitle);
+      }
+      std::printf("| %s | %s | %zu | %s | %.4f | %.3f%% | %ld |\n", form.name, link.name, r.bytes, late,
+                  r.wallOverSchedule, 100.0 * r.cpuOverWall, r.peakRssKb);
       std::fflush(stdout);
     }
+  }
+  std::printf("\nOn the local link, stopping at the waits:\n\n");
+  std::printf(
+      "| form | idle wake-ups/s | idle bytes/s | key to first byte, median / worst (ms) |"
+      " bytes per line move |\n|---|---|---|---|---|\n");
+  for (const Form& form : forms) {
+    const WaitResult r = runWithWaits(program, text, form);
+    if (!r.complete) {
+      std::printf("| %s | the show did not complete |\n", form.name);
+      continue;
+    }
+    std::printf("| %s | %.2f | %.0f | %.2f / %.2f | %.0f |\n", form.name, r.idleWakeupsPerSecond, r.idleBytesPerSecond,
+                r.keyToByteMsMedian, r.keyToByteMsWorst, r.lineMoveBytes);
+    std::fflush(stdout);
   }
   return 0;
 }

@@ -35,6 +35,9 @@ TEST(ColourDepthFor, FollowsColorTermThenTerminfo) {
   };
   TerminalDescription tmux = described("screen-256color", 256, "truecolor");
   tmux.tmux = true;
+  TerminalDescription screenInTmux = described("screen", 8, "truecolor");
+  screenInTmux.tmux = true;
+  screenInTmux.gnuScreen = true;
   const Case cases[] = {
       {"COLORTERM truecolor", described("xterm-256color", 256, "truecolor"), ColourDepth::TrueColour},
       {"COLORTERM 24bit", described("xterm", 8, "24bit"), ColourDepth::TrueColour},
@@ -50,6 +53,7 @@ TEST(ColourDepthFor, FollowsColorTermThenTerminfo) {
       {"GNU screen with an inherited COLORTERM", described("screen", 8, "truecolor"), ColourDepth::Indexed16},
       {"GNU screen with 256 colours", described("screen-256color", 256, "truecolor"), ColourDepth::Indexed256},
       {"tmux names itself screen but takes 24-bit codes", tmux, ColourDepth::TrueColour},
+      {"GNU screen inside tmux", screenInTmux, ColourDepth::Indexed16},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(terminal::colourDepthFor(c.terminal), c.depth) << c.name;

@@ -46,7 +46,10 @@ bool tmuxTakesPalette(std::string_view version) {
 
 bool isLinuxConsole(const TerminalDescription& terminal) { return startsWith(terminal.term, "linux"); }
 bool isDumb(const TerminalDescription& terminal) { return terminal.term.empty() || terminal.term == "dumb"; }
-bool isGnuScreen(const TerminalDescription& terminal) { return startsWith(terminal.term, "screen") && !terminal.tmux; }
+// tmux may call itself "screen" too; the innermost of the two sets TERM.
+bool isGnuScreen(const TerminalDescription& terminal) {
+  return startsWith(terminal.term, "screen") && (terminal.gnuScreen || !terminal.tmux);
+}
 
 }  // namespace
 
@@ -72,6 +75,7 @@ TerminalDescription describeTerminalFromEnvironment() {
   terminal.term = environment("TERM");
   terminal.colorTerm = environment("COLORTERM");
   terminal.tmux = !environment("TMUX").empty();
+  terminal.gnuScreen = !environment("STY").empty();
   int error = 0;
   // fd -1: read the terminfo entry only, without touching the terminal.
   if (!terminal.term.empty() && setupterm(terminal.term.c_str(), -1, &error) == OK) {

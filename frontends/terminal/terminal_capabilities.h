@@ -39,9 +39,10 @@ std::optional<ColourChoice> parseColourChoice(std::string_view name);
 
 // What the environment and the terminfo entry say about the terminal.
 struct TerminalDescription {
-  std::string term;       // TERM
-  std::string colorTerm;  // COLORTERM
-  bool tmux = false;      // TMUX is set: inside tmux, whatever TERM says
+  std::string term;        // TERM
+  std::string colorTerm;   // COLORTERM
+  bool tmux = false;       // TMUX is set: tmux runs around us, perhaps further out
+  bool gnuScreen = false;  // STY is set: GNU screen runs around us, perhaps further out
   bool terminfoFound = false;
   int colours = -1;                    // terminfo "colors"; -1 when absent
   bool directColour = false;           // terminfo "RGB" (ncurses) or "Tc" (tmux)
@@ -51,8 +52,8 @@ TerminalDescription describeTerminalFromEnvironment();
 
 // The depth the description promises, in this order: COLORTERM truecolor/24bit, RGB or
 // Tc, colors >= 256, colors >= 8; none for "dumb" or fewer colours. Inside GNU screen
-// COLORTERM is the outer terminal's, left in the environment: screen itself reads 24-bit
-// codes wrongly, so there it counts for nothing.
+// (TERM screen* with STY set, or without TMUX) COLORTERM is the outer terminal's, left in
+// the environment: screen itself reads 24-bit codes wrongly, so there it counts for nothing.
 ColourDepth colourDepthFor(const TerminalDescription& terminal);
 
 // Answers to the start-up queries, picked out of the terminal's input.

@@ -283,6 +283,29 @@ TEST_F(ShowInTerminal, SecondCtrlCDuringAFadeEndsTheShowAtOnceWithoutCaretC) {
   expectTerminalGivenBack(pane);
 }
 
+// GNU screen reads 24-bit colour codes as "dim". Inside it, with the outer terminal's
+// COLORTERM=truecolor still in the environment (and tmux's TMUX further out), the title
+// must come out in the 16 colours screen knows: dark grey as bright black, nothing dim.
+TEST_F(ShowInTerminal, InsideGnuScreenTheTitleKeepsItsColours) {
+  writeNumberedText(3);
+  ASSERT_EQ(::setenv("COLORTERM", "truecolor", 1), 0);
+  TmuxPane::Options inScreen = options();
+  inScreen.arguments = {"-q", Program};
+  TmuxPane pane("/usr/bin/screen", inScreen);
+  ::unsetenv("COLORTERM");
+  std::string styled;
+  // The fade-in ends with dark grey shown as bright black.
+  ASSERT_TRUE(pane.waitFor([&] {
+    styled.clear();
+    for (const std::string& row : pane.styledRows()) {
+      styled += row;
+    }
+    return showsPicture(pane.rows(), quorbel::TitlePicture) && styled.find("\x1b[90m") != std::string::npos;
+  })) << pane.dump();
+  EXPECT_EQ(styled.find("\x1b[2m"), std::string::npos) << "no cell is dim";
+  pane.sendKeys("C-c");
+}
+
 // Stopped half-faded, the show leaves the caption in the colour it was found in, not in the
 // fade's grey.
 TEST_F(ShowInTerminal, TerminationSignalDuringAFadeEndsWith255InTheColoursFoundAtStart) {

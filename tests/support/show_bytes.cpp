@@ -81,13 +81,22 @@ std::vector<ScreenOnTheWay> screensAtTheWaits(const terminal::TerminalCapabiliti
                                               const std::string& text) {
   ShowRun show(text);
   std::vector<ScreenOnTheWay> screens;
+  platform::Frame previous{};
+  uint64_t changedAt = 0;
+  show.host().observeRefreshes([&](platform::EmulatedPc& pc) {
+    const platform::Frame frame = platform::captureFrame(pc);
+    if (frame.cells != previous.cells || frame.dac != previous.dac) {
+      changedAt = pc.clock().nowMicros();
+      previous = frame;
+    }
+  });
   const auto keep = [&](platform::EmulatedPc& pc) {
     terminal::FramePresenter presenter({platform::TextColumns, platform::TextRows}, capabilities);
     std::string out;
     presenter.present(platform::captureFrame(pc), out);
     screens.push_back(
         {testing_terminal::ScreenModel(platform::TextColumns, platform::TextRows, capabilities.erasesInBackground),
-         pc.clock().nowMicros()});
+         pc.clock().nowMicros(), changedAt});
     screens.back().screen.feed(out);
   };
   show.host().observeWaits([&keep](platform::EmulatedPc& pc, size_t) { keep(pc); });

@@ -33,6 +33,7 @@ ShowBytes presentWholeShow(const terminal::TerminalCapabilities& capabilities, c
 struct ScreenOnTheWay {
   testing_terminal::ScreenModel screen;
   uint64_t micros;
+  uint64_t settledMicros;  // since when the screen has looked so
 };
 std::vector<ScreenOnTheWay> screensAtTheWaits(const terminal::TerminalCapabilities& capabilities,
                                               const std::string& text);
