@@ -193,8 +193,9 @@ uint16_t DosServices::open(const char* name, FileHandle& handle) {
     ::close(fd);
     return fail(FileOperation::Open, S_ISDIR(status.st_mode) ? EISDIR : EACCES, path.data());
   }
-  // A regular file never waits anyway; reads go on as after an ordinary open.
-  (void)::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  // O_NONBLOCK stays: a file on a disk never waits, but one of the kernel's own regular
+  // files that waits for data (/proc/kmsg) then fails its read at once (EAGAIN, a general
+  // failure) rather than holding the show where no signal is heard.
   fds_[slot] = fd;
   readAhead_[slot] = {};
   paths_[slot] = path;
