@@ -34,11 +34,15 @@ template <uint8_t Vector>
 inline ServiceFlags callInterrupt(Registers& registers) {
   bool carry = false;
   bool zero = false;
-  asm volatile("int %[vector]"
-               : "+a"(registers.ax), "+b"(registers.bx), "+c"(registers.cx), "+d"(registers.dx), "+S"(registers.si),
-                 "+D"(registers.di), "=@ccc"(carry), "=@ccz"(zero)
-               : [vector] "i"(Vector)
-               : "memory");
+  // BP is kept around the call: some BIOSes' video services do not keep it.
+  asm volatile(
+      "pushl %%ebp\n\t"
+      "int %[vector]\n\t"
+      "popl %%ebp"
+      : "+a"(registers.ax), "+b"(registers.bx), "+c"(registers.cx), "+d"(registers.dx), "+S"(registers.si),
+        "+D"(registers.di), "=@ccc"(carry), "=@ccz"(zero)
+      : [vector] "i"(Vector)
+      : "memory");
   return {carry, zero};
 }
 

@@ -161,6 +161,14 @@ Session::Session(const std::filesystem::path& programs, const Options& options) 
     throw std::runtime_error("Xvfb did not start: " + readFile(root_ / "xvfb.log"));
   }
   display_ = ":" + number;
+  // The display takes connections once a client gets its geometry.
+  if (!testing_support::waitUntil(
+          [&] {
+            return runCommand({"env", "DISPLAY=" + display_, "xdotool", "getdisplaygeometry"}).exitCode == 0;
+          },
+          std::chrono::seconds(20))) {
+    throw std::runtime_error("Xvfb does not answer on " + display_ + ": " + readFile(root_ / "xvfb.log"));
+  }
   dosbox_ = spawn({"dosbox", "-conf", (root_ / "dosbox.conf").string()},
                   {"DISPLAY=" + display_, "SDL_AUDIODRIVER=dummy"}, root_ / "dosbox.log");
   if (dosbox_ <= 0) {
