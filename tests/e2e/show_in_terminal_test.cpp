@@ -283,6 +283,27 @@ TEST_F(ShowInTerminal, SecondCtrlCDuringAFadeEndsTheShowAtOnceWithoutCaretC) {
   expectTerminalGivenBack(pane);
 }
 
+// tmux 3.3 takes palette commands for its pane without answering the query; its version
+// answer is the sign. `script` between tmux and the program keeps every byte it sent.
+TEST_F(ShowInTerminal, InTmuxTheShowFadesThroughThePanesPalette) {
+  writeNumberedText(3);
+  const fs::path sent = directory_ / "sent";
+  TmuxPane::Options recorded = options();
+  recorded.arguments = {"-q", "-e", "-f", "-c", Program, sent.string()};
+  TmuxPane pane("/usr/bin/script", recorded);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (!pane.exitCode().has_value() && std::chrono::steady_clock::now() < deadline) {
+    pane.sendKeys("Escape");  // answers every wait: the three pictures' and the pager's
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  }
+  ASSERT_EQ(pane.waitForExit(), 0) << pane.dump();
+  const std::string bytes = readFile(sent);
+  ASSERT_NE(bytes.find("\x1b]4;0;rgb:"), std::string::npos) << "the palette is used";
+  EXPECT_GT(bytes.rfind("\x1b]104\x1b\\"), bytes.rfind("\x1b]4;")) << "and given back after its last change";
+  // A 24-bit show is about 800 KB; through the palette a fade step is a few hundred bytes.
+  EXPECT_LT(bytes.size(), 150'000u);
+}
+
 // GNU screen reads 24-bit colour codes as "dim". Inside it, with the outer terminal's
 // COLORTERM=truecolor still in the environment (and tmux's TMUX further out), the title
 // must come out in the 16 colours screen knows: dark grey as bright black, nothing dim.

@@ -1,0 +1,63 @@
+// The show in a real xterm on a virtual X server of the test's own: xterm answers the
+// palette query, so the show draws through the palette, fades by setting slots, and gives
+// the palette back at the end. `script` between xterm and the program keeps every byte
+// the program sent.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "spawned_program.h"
+#include "tests/support/show_fixture.h"
+#include "virtual_display.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* Program = QUORBEL_PROGRAM;
+
+TEST(ShowInXterm, DrawsThroughThePaletteXtermAnswersForAndGivesItBack) {
+  e2e::VirtualDisplay display;
+  testing_support::TemporaryDirectory directory;
+  directory.writeFile("Quorbel.dat", testing_support::crlfLines(60));
+  const std::filesystem::path log = directory.path() / "sent";
+  const std::filesystem::path status = directory.path() / "status";
+  const std::string command =
+      "script -q -f -c '" + std::string(Program) + "' '" + log.string() + "'; echo $? > '" + status.string() + "'";
+  e2e::SpawnOptions options;
+  options.directory = directory.path();
+  options.setEnv = {{"DISPLAY", display.name()}};
+  options.unsetEnv = {"COLORTERM", "TMUX", "STY"};
+  e2e::SpawnedProgram xterm({"xterm", "-geometry", "80x25", "-title", "quorbel in xterm", "-e", "sh", "-c", command},
+                            options);
+  const auto window = display.waitForWindow("quorbel in xterm");
+  ASSERT_TRUE(window.has_value()) << "xterm did not open";
+  // Escape answers every wait: the three pictures' and the pager's. Pressed until the
+  // show is over, each press after the query answers have come.
+  std::this_thread::sleep_for(1s);  // not an assertion's wait: keys typed later are safer
+  const auto deadline = std::chrono::steady_clock::now() + 120s;
+  while (!std::filesystem::exists(status) && std::chrono::steady_clock::now() < deadline) {
+    (void)e2e::runToEnd(
+        {"env", "DISPLAY=" + display.name(), "xdotool", "windowfocus", std::to_string(*window), "key", "Escape"});
+    std::this_thread::sleep_for(500ms);
+  }
+  ASSERT_TRUE(std::filesystem::exists(status)) << "the show did not end";
+  std::this_thread::sleep_for(200ms);  // the status file is written before it is closed
+  EXPECT_EQ(e2e::readWholeFile(status), "0\n");
+  const std::string sent = e2e::readWholeFile(log);
+  RecordProperty("bytes_sent", static_cast<int>(sent.size()));
+  const size_t firstSlot = sent.find("\x1b]4;0;rgb:");
+  const size_t lastSlot = sent.rfind("\x1b]4;");
+  const size_t reset = sent.rfind("\x1b]104\x1b\\");
+  ASSERT_NE(firstSlot, std::string::npos) << "xterm's answer chose the palette";
+  ASSERT_NE(reset, std::string::npos) << "the palette is given back";
+  EXPECT_GT(reset, lastSlot) << "after the last slot set";
+  EXPECT_EQ(sent.find("\x1b[38;2;"), std::string::npos) << "no 24-bit codes in xterm's 8-colour entry";
+  // A 24-bit show is about 800 KB; through the palette a fade step is a few hundred bytes.
+  EXPECT_LT(sent.size(), 150'000u);
+}
+
+}  // namespace
