@@ -70,6 +70,23 @@ std::string withoutLeakCheck() {
   return std::string(inherited != nullptr ? inherited : "") + ":detect_leaks=0";
 }
 
+// `picture` shown with every pixel as a `factor` x `factor` block, in the middle of a black
+// area of `width` x `height`.
+WindowPixels blownUp(const WindowPixels& picture, int factor, int width, int height) {
+  WindowPixels result{width, height,
+                      std::vector<uint8_t>(static_cast<size_t>(width) * static_cast<size_t>(height) * 3)};
+  const int left = (width - picture.width * factor) / 2;
+  const int top = (height - picture.height * factor) / 2;
+  for (int y = 0; y < picture.height * factor; ++y) {
+    for (int x = 0; x < picture.width * factor; ++x) {
+      const std::ptrdiff_t from = (std::ptrdiff_t{y / factor} * picture.width + x / factor) * 3;
+      const std::ptrdiff_t to = (std::ptrdiff_t{y + top} * width + x + left) * 3;
+      std::copy_n(picture.rgb.begin() + from, 3, result.rgb.begin() + to);
+    }
+  }
+  return result;
+}
+
 bool anyLitPixel(const WindowPixels& pixels) {
   for (const uint8_t value : pixels.rgb) {
     if (value != 0) {
@@ -111,9 +128,15 @@ class ShowInWindow : public testing::Test {
     return std::make_unique<SpawnedProgram>(arguments, options);
   }
 
-  // quorbel-render's pictures of the key waits over the test's own text: title.png, ...
-  std::optional<int> renderPictures(const fs::path& pictures) const {
-    return e2e::runToEnd({Renderer, "--data-dir", directory_.string(), pictures.string()});
+  // quorbel-render's picture of a key wait ("title", "viewer", "logo", "info") over the
+  // test's own text; empty when it could not be drawn or read.
+  WindowPixels renderedPicture(const std::string& name) const {
+    const fs::path pictures = directory_ / "pictures";
+    if (!fs::exists(pictures / "title.png") &&
+        e2e::runToEnd({Renderer, "--data-dir", directory_.string(), pictures.string()}) != 0) {
+      return {};
+    }
+    return readPng(pictures / (name + ".png"));
   }
 
   std::string standardOutput() const { return e2e::readWholeFile(directory_ / "stdout.txt"); }
@@ -157,8 +180,6 @@ class ShowInWindow : public testing::Test {
 };
 
 TEST_F(ShowInWindow, ShowsEveryKeyWaitAsTheRendererDrawsItAndRealKeysPlayItToExitZero) {
-  const fs::path pictures = directory_ / "pictures";
-  ASSERT_EQ(renderPictures(pictures), 0);
   VirtualDisplay display;
   const auto program = start(display, {"--aspect=square", "--scale=1"});
   const std::optional<unsigned long> window = display.waitForWindow(Title);
@@ -167,7 +188,7 @@ TEST_F(ShowInWindow, ShowsEveryKeyWaitAsTheRendererDrawsItAndRealKeysPlayItToExi
   // Each key wait, and the key that ends it.
   for (const auto& [picture, key] : {std::pair{"title", "space"}, std::pair{"viewer", "Escape"},
                                      std::pair{"logo", "Return"}, std::pair{"info", "x"}}) {
-    const WindowPixels expected = readPng(pictures / (std::string(picture) + ".png"));
+    const WindowPixels expected = renderedPicture(picture);
     ASSERT_EQ(expected.width, 720) << picture;
     ASSERT_EQ(waitForPicture(display, *window, expected), 0u) << "pixels unlike quorbel-render's " << picture;
     pressKey(display, *window, key);
@@ -179,31 +200,36 @@ TEST_F(ShowInWindow, ShowsEveryKeyWaitAsTheRendererDrawsItAndRealKeysPlayItToExi
 }
 
 TEST_F(ShowInWindow, ResizedWithSquarePixelsItShowsTheLargestWholeMultipleInTheMiddle) {
-  const fs::path pictures = directory_ / "pictures";
-  ASSERT_EQ(renderPictures(pictures), 0);
-  const WindowPixels title = readPng(pictures / "title.png");
-  ASSERT_EQ(title.width, 720);
-  // 1500x850 holds the screen twice, with black bars of 30 and 25 pixels around it.
-  constexpr int Width = 1500;
-  constexpr int Height = 850;
-  WindowPixels expected{Width, Height, std::vector<uint8_t>(size_t{Width} * Height * 3, 0)};
-  for (int y = 0; y < 800; ++y) {
-    for (int x = 0; x < 1440; ++x) {
-      const size_t from = (static_cast<size_t>(y / 2) * 720 + static_cast<size_t>(x / 2)) * 3;
-      const size_t to = (static_cast<size_t>(y + 25) * Width + static_cast<size_t>(x + 30)) * 3;
-      std::copy_n(title.rgb.begin() + static_cast<std::ptrdiff_t>(from), 3,
-                  expected.rgb.begin() + static_cast<std::ptrdiff_t>(to));
-    }
-  }
+  const WindowPixels title = renderedPicture("title");
+  ASSERT_EQ(title.width, 720) << "quorbel-render's title picture";
   VirtualDisplay display(1600, 1200);
   const auto program = start(display, {"--aspect=square", "--scale=1"});
   const std::optional<unsigned long> window = display.waitForWindow(Title);
   ASSERT_TRUE(window) << standardError();
   const std::string id = std::to_string(*window);
+  // 1500x850 holds the screen twice, with black bars of 30 and 25 pixels around it.
   ASSERT_EQ(e2e::runToEnd({"env", "DISPLAY=" + display.name(), "xdotool", "windowmove", id, "0", "0", "windowsize", id,
-                           std::to_string(Width), std::to_string(Height)}),
+                           "1500", "850"}),
             0);
-  EXPECT_EQ(waitForPicture(display, *window, expected), 0u);
+  EXPECT_EQ(waitForPicture(display, *window, blownUp(title, 2, 1500, 850)), 0u);
+}
+
+TEST_F(ShowInWindow, F11AndAltEnterSwitchToFullScreenAndBack) {
+  const WindowPixels title = renderedPicture("title");
+  ASSERT_EQ(title.width, 720) << "quorbel-render's title picture";
+  VirtualDisplay display(1600, 1200);
+  display.startWindowManager();
+  const auto program = start(display, {"--aspect=square", "--scale=1"});
+  const std::optional<unsigned long> window = display.waitForWindow(Title);
+  ASSERT_TRUE(window) << standardError();
+  ASSERT_EQ(waitForPicture(display, *window, title), 0u) << "the title picture in the window";
+  for (const char* key : {"F11", "alt+Return"}) {
+    pressKey(display, *window, key);
+    EXPECT_EQ(waitForPicture(display, *window, blownUp(title, 2, 1600, 1200)), 0u) << key << ": the whole display";
+    pressKey(display, *window, key);
+    EXPECT_EQ(waitForPicture(display, *window, title), 0u) << key << " again: the window as it was";
+  }
+  EXPECT_TRUE(program->running()) << "neither key reaches the show";
 }
 
 TEST_F(ShowInWindow, OpensAtTheFourByThreeOfAVgaMonitorByDefault) {

@@ -86,41 +86,81 @@ VirtualDisplay::VirtualDisplay(int width, int height) : connection_(std::make_un
 }
 
 VirtualDisplay::~VirtualDisplay() {
+  windowManager_.reset();
   connection_.reset();
   server_.reset();
 }
 
-std::optional<unsigned long> VirtualDisplay::waitForWindow(const std::string& title, std::chrono::milliseconds limit) {
+void VirtualDisplay::startWindowManager() {
+  SpawnOptions options;
+  options.setEnv = {{"DISPLAY", name_}};
+  windowManager_ = std::make_unique<SpawnedProgram>(std::vector<std::string>{"openbox", "--sm-disable"}, options);
+  // An EWMH window manager announces itself on the root window once it has taken over.
   Display* display = connection_->display;
+  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < deadline && windowManager_->running()) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    const bool announced = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, AnyPropertyType,
+                                              &type, &format, &count, &after, &data) == Success &&
+                           count > 0;
+    if (data != nullptr) {
+      XFree(data);
+    }
+    if (announced) {
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  throw std::runtime_error("the window manager did not start on " + name_);
+}
+
+std::optional<unsigned long> VirtualDisplay::waitForWindow(const std::string& title, std::chrono::milliseconds limit) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
   while (std::chrono::steady_clock::now() < deadline) {
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    std::optional<unsigned long> found;
-    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) != 0) {
-      for (unsigned int i = 0; i < count && !found; ++i) {
-        XWindowAttributes attributes{};
-        char* name = nullptr;
-        if (XGetWindowAttributes(display, children[i], &attributes) != 0 && attributes.map_state == IsViewable &&
-            XFetchName(display, children[i], &name) != 0 && name != nullptr) {
-          if (title == name) {
-            found = children[i];
-          }
-          XFree(name);
-        }
-      }
-      if (children != nullptr) {
-        XFree(children);
-      }
-    }
-    if (found) {
+    if (const std::optional<unsigned long> found = findWindow(DefaultRootWindow(connection_->display), title, 3)) {
       return found;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   return std::nullopt;
+}
+
+std::optional<unsigned long> VirtualDisplay::findWindow(unsigned long parent, const std::string& title, int depth) {
+  Display* display = connection_->display;
+  Window root = 0;
+  Window itsParent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  std::optional<unsigned long> found;
+  if (XQueryTree(display, parent, &root, &itsParent, &children, &count) == 0) {
+    return found;
+  }
+  for (unsigned int i = 0; i < count && !found; ++i) {
+    XWindowAttributes attributes{};
+    char* name = nullptr;
+    if (XGetWindowAttributes(display, children[i], &attributes) == 0 || attributes.map_state != IsViewable) {
+      continue;
+    }
+    if (XFetchName(display, children[i], &name) != 0 && name != nullptr) {
+      if (title == name) {
+        found = children[i];
+      }
+      XFree(name);
+    }
+    // A window manager puts each program's window inside a frame of its own.
+    if (!found && depth > 1) {
+      found = findWindow(children[i], title, depth - 1);
+    }
+  }
+  if (children != nullptr) {
+    XFree(children);
+  }
+  return found;
 }
 
 std::optional<WindowPixels> VirtualDisplay::capture(unsigned long window) {

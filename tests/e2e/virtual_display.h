@@ -31,6 +31,10 @@ class VirtualDisplay {
   // ":N", for DISPLAY.
   const std::string& name() const { return name_; }
 
+  // Starts a window manager (openbox) on the display and waits until it manages windows:
+  // full screen is a window manager's service on X.
+  void startWindowManager();
+
   // The mapped top-level window titled `title`, once there is one (polled up to `limit`).
   std::optional<unsigned long> waitForWindow(const std::string& title,
                                              std::chrono::milliseconds limit = std::chrono::seconds(30));
@@ -42,7 +46,11 @@ class VirtualDisplay {
  private:
   struct Connection;
 
+  // The viewable window titled `title` among the descendants of `parent`, `depth` levels down.
+  std::optional<unsigned long> findWindow(unsigned long parent, const std::string& title, int depth);
+
   std::unique_ptr<SpawnedProgram> server_;
+  std::unique_ptr<SpawnedProgram> windowManager_;
   std::string name_;
   std::unique_ptr<Connection> connection_;
 };
