@@ -121,6 +121,26 @@ TEST(ShowInDosBox, PlaysTheWholeShowOnRealKeyEventsAsTheEmulatedPcShowsIt) {
   expectMachineGivenBack(session, "row 11 column 1");
 }
 
+// An extended key is two codes: 0, then its scan code at the next read. Right at the title
+// wait leaves 77 for the viewer, which ignores it; Down at the logo wait also answers the
+// information picture's wait, so the show ends with no fourth key.
+TEST(ShowInDosBox, AnExtendedKeyAnswersTwoKeyReads) {
+  testing_support::TemporaryDirectory data;
+  data.writeFile("Quorbel.dat", thirtyLines());
+  const render::ShowCapture expected = render::captureShowAtKeyWaits(data.path());
+  ASSERT_EQ(expected.keyWaits.size(), 4u);
+
+  Session session(Programs, withDataFile("QUORBEL.DAT"));
+  ASSERT_EQ(waitForScreen(session, expected.keyWaits[0]), "");
+  session.pressKey("Right");
+  ASSERT_EQ(waitForScreen(session, expected.keyWaits[1]), "");
+  session.pressKey("Escape");
+  ASSERT_EQ(waitForScreen(session, expected.keyWaits[2]), "");
+  session.pressKey("Down");
+  EXPECT_EQ(session.waitForExitCode(60s), 0) << session.log();
+  expectMachineGivenBack(session, "row 11 column 1");
+}
+
 TEST(ShowInDosBox, PagesTheTextWithTheCursorKeys) {
   Session session(Programs, withDataFile("QUORBEL.DAT"));
   testing_support::TemporaryDirectory data;
