@@ -37,32 +37,29 @@ void showBytes(benchmark::State& state, TerminalCapabilities capabilities) {
   state.counters["page_bytes"] = per(bytes.pageBytes, bytes.pageMoves);
 }
 
-// The forms as --colour chooses them; xterm and tmux have bce where noted.
-BENCHMARK_CAPTURE(showBytes, palette_xterm, TerminalCapabilities{ColourDepth::TrueColour, PaletteControl::Osc4, true})
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(showBytes, palette_tmux, TerminalCapabilities{ColourDepth::Indexed256, PaletteControl::Osc4, false})
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(showBytes, palette_linux,
-                  TerminalCapabilities{ColourDepth::Indexed16, PaletteControl::LinuxConsole, true})
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(showBytes, truecolour_without_bce,
-                  TerminalCapabilities{ColourDepth::TrueColour, PaletteControl::None, false})
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(showBytes, truecolour, TerminalCapabilities{ColourDepth::TrueColour, PaletteControl::None, true})
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(showBytes, colours256, TerminalCapabilities{ColourDepth::Indexed256, PaletteControl::None, true})
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(showBytes, colours16, TerminalCapabilities{ColourDepth::Indexed16, PaletteControl::None, true})
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(showBytes, no_colour, TerminalCapabilities{ColourDepth::None, PaletteControl::None, false})
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
+// The forms as --colour chooses them; xterm and the Linux console have bce, tmux has not.
+struct NamedForm {
+  const char* name;
+  TerminalCapabilities capabilities;
+};
+constexpr NamedForm Forms[] = {
+    {"palette_xterm", {ColourDepth::TrueColour, PaletteControl::Osc4, true}},
+    {"palette_tmux", {ColourDepth::Indexed256, PaletteControl::Osc4, false}},
+    {"palette_linux", {ColourDepth::Indexed16, PaletteControl::LinuxConsole, true}},
+    {"truecolour_without_bce", {ColourDepth::TrueColour, PaletteControl::None, false}},
+    {"truecolour", {ColourDepth::TrueColour, PaletteControl::None, true}},
+    {"colours256", {ColourDepth::Indexed256, PaletteControl::None, true}},
+    {"colours16", {ColourDepth::Indexed16, PaletteControl::None, true}},
+    {"no_colour", {ColourDepth::None, PaletteControl::None, false}},
+};
+
+const bool Registered = [] {
+  for (const NamedForm& form : Forms) {
+    benchmark::RegisterBenchmark((std::string("showBytes/") + form.name).c_str(), showBytes, form.capabilities)
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+  }
+  return true;
+}();
 
 }  // namespace

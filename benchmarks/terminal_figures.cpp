@@ -118,7 +118,7 @@ class ShowInRelay {
  private:
   static std::string makeDirectory(const std::string& text) {
     char name[] = "/tmp/quorbel-figures-XXXXXX";
-    const std::string directory = ::mkdtemp(name);
+    std::string directory = ::mkdtemp(name);
     std::ofstream(directory + "/Quorbel.dat", std::ios::binary) << text;
     return directory;
   }

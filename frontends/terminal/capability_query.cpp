@@ -14,7 +14,7 @@ TerminalCapabilities detectCapabilities(int fd, ColourChoice choice, std::string
                                         std::chrono::milliseconds timeout) {
   const TerminalDescription terminal = describeTerminalFromEnvironment();
   AnswerScanner scanner;
-  if (needsQueries(choice, terminal) && writeFully(fd, startupQueries())) {
+  if (timeout.count() > 0 && needsQueries(choice, terminal) && writeFully(fd, startupQueries())) {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point due = Clock::now() + timeout;
     while (!scanner.complete()) {

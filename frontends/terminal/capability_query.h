@@ -14,7 +14,7 @@ inline constexpr std::chrono::milliseconds QueryTimeout{400};
 
 // The capabilities for the user's choice on the terminal at `fd`. Bytes read meanwhile
 // are appended to `input`: keys typed that early still belong to the show, and the key
-// decoder swallows the answers among them.
+// decoder swallows the answers among them. A zero timeout sends no query at all.
 TerminalCapabilities detectCapabilities(int fd, ColourChoice choice, std::string& input,
                                         std::chrono::milliseconds timeout = QueryTimeout);
 

@@ -1,6 +1,7 @@
 // quorbel: the show in the controlling terminal.
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -63,10 +64,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   terminal::installSignalHandlers();
-  device.enterRawMode();
+  // The terminal is asked what it can do only from the foreground: a background job must
+  // neither write to it nor read its answers, and then goes by the environment alone.
+  const bool foreground = device.enterRawMode();
   std::string earlyInput;
-  const terminal::TerminalCapabilities capabilities =
-      terminal::detectCapabilities(device.fd(), colourChoice, earlyInput);
+  const terminal::TerminalCapabilities capabilities = terminal::detectCapabilities(
+      device.fd(), colourChoice, earlyInput, foreground ? terminal::QueryTimeout : std::chrono::milliseconds(0));
   terminal::TerminalHost host(device, capabilities);
   pc.setHost(&host);
   host.takeEarlyInput(pc, earlyInput);

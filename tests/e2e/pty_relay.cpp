@@ -22,6 +22,7 @@ PtyRelay::PtyRelay(const std::filesystem::path& program, const std::vector<std::
   std::vector<std::string> words{program.string()};
   words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
   for (std::string& word : words) {
     argv.push_back(word.data());
   }
@@ -30,6 +31,7 @@ PtyRelay::PtyRelay(const std::filesystem::path& program, const std::vector<std::
   const std::string directoryName = directory.string();
   std::vector<std::string> environment{termVariable, "PATH=/usr/bin:/bin"};
   std::vector<char*> envp;
+  envp.reserve(environment.size() + 1);
   for (std::string& entry : environment) {
     envp.push_back(entry.data());
   }
