@@ -170,7 +170,7 @@ Session::Session(const std::filesystem::path& programs, const Options& options) 
     throw std::runtime_error("Xvfb does not answer on " + display_ + ": " + readFile(root_ / "xvfb.log"));
   }
   dosbox_ = spawn({"dosbox", "-conf", (root_ / "dosbox.conf").string()},
-                  {"DISPLAY=" + display_, "SDL_AUDIODRIVER=dummy"}, root_ / "dosbox.log");
+                  {"DISPLAY=" + display_, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"}, root_ / "dosbox.log");
   if (dosbox_ <= 0) {
     throw std::runtime_error("dosbox did not start");
   }
