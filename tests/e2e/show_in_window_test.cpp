@@ -2,7 +2,6 @@
 // play the whole show, every key wait is compared pixel for pixel with quorbel-render's
 // picture of it, and the ways out give their exit codes. Every wait is a bounded poll.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <algorithm>
 #include <chrono>
@@ -24,6 +23,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using e2e::readPng;
 using e2e::SpawnedProgram;
 using e2e::VirtualDisplay;
 using e2e::WindowPixels;
@@ -32,23 +32,6 @@ using namespace std::chrono_literals;
 constexpr const char* Program = QUORBEL_WINDOW_PROGRAM;
 constexpr const char* Renderer = QUORBEL_RENDER_PROGRAM;
 constexpr const char* Title = "Quorbel";
-
-WindowPixels readPng(const fs::path& path) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  WindowPixels pixels;
-  if (png_image_begin_read_from_file(&image, path.c_str()) == 0) {
-    return pixels;
-  }
-  image.format = PNG_FORMAT_RGB;
-  pixels.width = static_cast<int>(image.width);
-  pixels.height = static_cast<int>(image.height);
-  pixels.rgb.resize(PNG_IMAGE_SIZE(image));
-  if (png_image_finish_read(&image, nullptr, pixels.rgb.data(), 0, nullptr) == 0) {
-    return {};
-  }
-  return pixels;
-}
 
 // How many pixels differ; every pixel when the sizes do.
 size_t differingPixels(const WindowPixels& a, const WindowPixels& b) {

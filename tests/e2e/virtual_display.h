@@ -11,14 +11,9 @@
 #include <vector>
 
 #include "spawned_program.h"
+#include "window_pixels.h"
 
 namespace e2e {
-
-struct WindowPixels {
-  int width = 0;
-  int height = 0;
-  std::vector<uint8_t> rgb;  // three bytes per pixel, row by row from the top left
-};
 
 class VirtualDisplay {
  public:
