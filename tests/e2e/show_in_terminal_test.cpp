@@ -432,6 +432,7 @@ Finished runWithoutTerminal(const std::vector<std::string>& arguments) {
   std::vector<std::string> words{Program};
   words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
   for (std::string& word : words) {
     argv.push_back(word.data());
   }
