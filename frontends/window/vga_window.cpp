@@ -34,8 +34,10 @@ bool VgaWindow::open(Aspect aspect, unsigned scale, std::string& error) {
     usable = {0, 0, pictureWidth(aspect), pictureHeight(aspect)};
   }
   const int factor = openingScale(aspect, scale, usable.w, usable.h);
+  // High-DPI: the picture is laid out in the display's own pixels (the renderer's output
+  // size), so that square pixels stay whole multiples where the desktop scales windows.
   window_ = SDL_CreateWindow("Quorbel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, pictureWidth(aspect) * factor,
-                             pictureHeight(aspect) * factor, SDL_WINDOW_RESIZABLE);
+                             pictureHeight(aspect) * factor, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window_ == nullptr) {
     error = SDL_GetError();
     return false;
