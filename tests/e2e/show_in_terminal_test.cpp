@@ -304,6 +304,34 @@ TEST_F(ShowInTerminal, InTmuxTheShowFadesThroughThePanesPalette) {
   EXPECT_LT(bytes.size(), 150'000u);
 }
 
+// On a 256- and a 16-colour terminal the title comes out whole, its dark grey as the
+// grey ramp's 240 or as bright black, never lost to black.
+TEST_F(ShowInTerminal, TheTitleShowsInEachIndexedForm) {
+  struct Case {
+    const char* argument;
+    const char* darkGrey;
+  };
+  for (const Case& c : {Case{"--colour=256", "38;5;240m"}, Case{"--colour=16", "\x1b[90m"}}) {
+    writeNumberedText(3);
+    TmuxPane::Options form = options();
+    form.arguments = {c.argument};
+    TmuxPane pane(Program, form);
+    std::string styled;
+    EXPECT_TRUE(pane.waitFor([&] {
+      styled.clear();
+      for (const std::string& row : pane.styledRows()) {
+        styled += row;
+      }
+      return showsPicture(pane.rows(), quorbel::TitlePicture) && styled.find(c.darkGrey) != std::string::npos;
+    })) << c.argument
+        << "\n"
+        << pane.dump();
+    EXPECT_EQ(styled.find("38;2;"), std::string::npos) << c.argument;
+    pane.sendKeys("C-c");
+    EXPECT_EQ(pane.waitForExit(), 255) << c.argument;
+  }
+}
+
 // GNU screen reads 24-bit colour codes as "dim". Inside it, with the outer terminal's
 // COLORTERM=truecolor still in the environment (and tmux's TMUX further out), the title
 // must come out in the 16 colours screen knows: dark grey as bright black, nothing dim.
