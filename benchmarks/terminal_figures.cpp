@@ -62,6 +62,7 @@ struct ScheduleResult {
   bool complete = false;
   size_t bytes = 0;
   double titleSeenSeconds = -1;  // when the complete title picture arrived, after the start
+  int titleStepsSeen = 0;        // steps of the title's fade-in a person saw
   double wallOverSchedule = 0;
   double cpuOverWall = 0;
   long peakRssKb = 0;
@@ -136,8 +137,35 @@ ScheduleResult runOnSchedule(const std::string& program, const std::string& text
   }
   ScheduleResult result;
   bool titleSeen = false;
+  // The brightest glyph of the title: each step of its fade-in that arrives makes it lighter.
+  const testing_terminal::ScreenModel& title = show.expected_[0].screen;
+  int sampleColumn = 0;
+  int sampleRow = 0;
+  int brightest = -1;
+  const auto lightness = [](const testing_terminal::ModelCell& cell) {
+    return cell.foreground ? cell.foreground->red + cell.foreground->green + cell.foreground->blue : -1;
+  };
+  for (int row = 0; row < title.rows(); ++row) {
+    for (int column = 0; column < title.columns(); ++column) {
+      const testing_terminal::ModelCell cell = title.cell(column, row);
+      if (cell.glyph != " " && lightness(cell) > brightest) {
+        brightest = lightness(cell);
+        sampleColumn = column;
+        sampleRow = row;
+      }
+    }
+  }
+  const std::string sampleGlyph = title.cell(sampleColumn, sampleRow).glyph;
+  int lastLightness = -1;
   while (show.open() && !show.pastDeadline()) {
     show.pump();
+    const testing_terminal::ModelCell sample = show.relay_.screen().cell(sampleColumn, sampleRow);
+    if (!titleSeen && sample.glyph == sampleGlyph && lightness(sample) > lastLightness) {
+      result.titleStepsSeen += lastLightness >= 0 ? 1 : 0;
+      lastLightness = lightness(sample);
+    } else if (sample.glyph == sampleGlyph && lightness(sample) < lastLightness) {
+      titleSeen = titleSeen || lastLightness >= 0;  // the fade-out after the title began
+    }
     if (!titleSeen && show.shows(0)) {
       titleSeen = true;
       result.titleSeenSeconds = seconds(Clock::now() - show.start_);
@@ -228,8 +256,8 @@ int main(int argc, char** argv) {
   const std::string program = std::filesystem::absolute(argv[1]).string();
   std::printf("Keys typed ahead, so the show never waits:\n\n");
   std::printf(
-      "| form | link | bytes per show | title complete, behind the local link (s) | wall / schedule |"
-      " CPU / wall | peak RSS (KB) |\n|---|---|---|---|---|---|---|\n");
+      "| form | link | bytes per show | title's fade-in steps seen | title complete, behind the local link (s) |"
+      " wall / schedule | CPU / wall | peak RSS (KB) |\n|---|---|---|---|---|---|---|---|\n");
   for (const Form& form : forms) {
     double localTitle = -1;
     for (const Link& link : links) {
@@ -245,8 +273,8 @@ int main(int argc, char** argv) {
       if (r.titleSeenSeconds >= 0 && localTitle >= 0) {
         std::snprintf(late, sizeof late, "%.3f", r.titleSeenSeconds - localTitle);
       }
-      std::printf("| %s | %s | %zu | %s | %.4f | %.3f%% | %ld |\n", form.name, link.name, r.bytes, late,
-                  r.wallOverSchedule, 100.0 * r.cpuOverWall, r.peakRssKb);
+      std::printf("| %s | %s | %zu | %d | %s | %.4f | %.3f%% | %ld |\n", form.name, link.name, r.bytes,
+                  r.titleStepsSeen, late, r.wallOverSchedule, 100.0 * r.cpuOverWall, r.peakRssKb);
       std::fflush(stdout);
     }
   }
