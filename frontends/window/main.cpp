@@ -2,6 +2,7 @@
 #include <SDL.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -58,6 +59,9 @@ int main(int argc, char** argv) {
   if (const auto exitCode = frontend::takeCommandLine(commandLine, options, Description, argc, argv)) {
     return *exitCode;
   }
+
+  // A reader of standard output that went away costs the report, not the exit code.
+  std::signal(SIGPIPE, SIG_IGN);
 
   platform::EmulatedPc pc;
   if (!options.textFile.empty() && !pc.dos().redirectFile(quorbel::TextFileName, options.textFile)) {
