@@ -36,16 +36,18 @@ TEST(ShowInXterm, DrawsThroughThePaletteXtermAnswersForAndGivesItBack) {
   const auto window = display.waitForWindow("quorbel in xterm");
   ASSERT_TRUE(window.has_value()) << "xterm did not open";
   // Escape answers every wait: the three pictures' and the pager's. Pressed until the
-  // show is over, each press after the query answers have come.
-  std::this_thread::sleep_for(1s);  // not an assertion's wait: keys typed later are safer
+  // show is over, from the first palette command on, when xterm's answers are in.
   const auto deadline = std::chrono::steady_clock::now() + 120s;
-  while (!std::filesystem::exists(status) && std::chrono::steady_clock::now() < deadline) {
+  while (e2e::readWholeFile(log).find("\x1b]4;") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(100ms);
+  }
+  const auto ended = [&] { return e2e::readWholeFile(status).find('\n') != std::string::npos; };
+  while (!ended() && std::chrono::steady_clock::now() < deadline) {
     (void)e2e::runToEnd(
         {"env", "DISPLAY=" + display.name(), "xdotool", "windowfocus", std::to_string(*window), "key", "Escape"});
     std::this_thread::sleep_for(500ms);
   }
-  ASSERT_TRUE(std::filesystem::exists(status)) << "the show did not end";
-  std::this_thread::sleep_for(200ms);  // the status file is written before it is closed
+  ASSERT_TRUE(ended()) << "the show did not end";
   EXPECT_EQ(e2e::readWholeFile(status), "0\n");
   const std::string sent = e2e::readWholeFile(log);
   RecordProperty("bytes_sent", static_cast<int>(sent.size()));
