@@ -6,6 +6,8 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <bit>
+#include <cstring>
 #include <stdexcept>
 #include <thread>
 
@@ -177,11 +179,21 @@ std::optional<WindowPixels> VirtualDisplay::capture(unsigned long window) {
   WindowPixels pixels{attributes.width, attributes.height, {}};
   pixels.rgb.reserve(static_cast<size_t>(attributes.width) * static_cast<size_t>(attributes.height) * 3);
   const unsigned long masks[3] = {image->red_mask, image->green_mask, image->blue_mask};
+  const unsigned shifts[3] = {shiftOf(masks[0]), shiftOf(masks[1]), shiftOf(masks[2])};
+  // The server's usual layout, 32 bits per pixel in this machine's byte order, is read
+  // straight from the rows: tests poll the window many times a second.
+  const bool direct = image->bits_per_pixel == 32 &&
+                      image->byte_order == (std::endian::native == std::endian::little ? LSBFirst : MSBFirst);
   for (int y = 0; y < attributes.height; ++y) {
+    const char* row = image->data + static_cast<std::ptrdiff_t>(y) * image->bytes_per_line;
     for (int x = 0; x < attributes.width; ++x) {
-      const unsigned long value = XGetPixel(image, x, y);
-      for (const unsigned long mask : masks) {
-        pixels.rgb.push_back(static_cast<uint8_t>((value & mask) >> shiftOf(mask)));
+      uint32_t word = 0;
+      if (direct) {
+        std::memcpy(&word, row + static_cast<std::ptrdiff_t>(x) * 4, sizeof word);
+      }
+      const unsigned long value = direct ? word : XGetPixel(image, x, y);
+      for (size_t channel = 0; channel < 3; ++channel) {
+        pixels.rgb.push_back(static_cast<uint8_t>((value & masks[channel]) >> shifts[channel]));
       }
     }
   }
