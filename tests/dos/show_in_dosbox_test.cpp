@@ -80,7 +80,10 @@ std::string waitForScreen(const Session& session, const platform::Frame& frame) 
         return false;
       },
       60s);
-  return difference;
+  if (difference.empty() || difference.find("no screenshot") == std::string::npos) {
+    return difference;
+  }
+  return difference + "\n" + session.log();
 }
 
 std::string thirtyLines() { return testing_support::crlfLines(30, "A line of the DOSBox run, number "); }
