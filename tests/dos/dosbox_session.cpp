@@ -152,8 +152,10 @@ Session::Session(const std::filesystem::path& programs, const Options& options) 
   if (::pipe(displayPipe) != 0) {
     throw std::runtime_error("pipe failed");
   }
-  xvfb_ = spawn({"Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "800x600x24"}, {}, root_ / "xvfb.log",
-                displayPipe[1]);
+  // -noreset: by default the server resets when its last client leaves, and refuses the
+  // clients that connect meanwhile; the probe below is such a last client, DOSBox the next.
+  xvfb_ = spawn({"Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-noreset", "-screen", "0", "800x600x24"}, {},
+                root_ / "xvfb.log", displayPipe[1]);
   ::close(displayPipe[1]);
   const std::string number = xvfb_ > 0 ? readDisplayNumber(displayPipe[0]) : "";
   ::close(displayPipe[0]);
