@@ -112,11 +112,12 @@ class ShowInWindow : public testing::Test {
   }
 
   // quorbel-render's picture of a key wait ("title", "viewer", "logo", "info") over the
-  // test's own text; empty when it could not be drawn or read.
+  // test's own text; empty when it could not be drawn or read. The renderer draws the whole
+  // show's movie too, which takes a while under the sanitizers on a busy machine.
   WindowPixels renderedPicture(const std::string& name) const {
     const fs::path pictures = directory_ / "pictures";
-    if (!fs::exists(pictures / "title.png") &&
-        e2e::runToEnd({Renderer, "--data-dir", directory_.string(), pictures.string()}) != 0) {
+    if (!fs::exists(pictures / "info.png") &&
+        e2e::runToEnd({Renderer, "--data-dir", directory_.string(), pictures.string()}, 120s) != 0) {
       return {};
     }
     return readPng(pictures / (name + ".png"));
@@ -163,6 +164,7 @@ class ShowInWindow : public testing::Test {
 };
 
 TEST_F(ShowInWindow, ShowsEveryKeyWaitAsTheRendererDrawsItAndRealKeysPlayItToExitZero) {
+  ASSERT_EQ(renderedPicture("title").width, 720) << "quorbel-render's title picture";  // drawn before the show starts
   VirtualDisplay display;
   const auto program = start(display, {"--aspect=square", "--scale=1"});
   const std::optional<unsigned long> window = display.waitForWindow(Title);
