@@ -36,8 +36,11 @@ bool VgaWindow::open(Aspect aspect, unsigned scale, std::string& error) {
   const int factor = openingScale(aspect, scale, usable.w, usable.h);
   // High-DPI: the picture is laid out in the display's own pixels (the renderer's output
   // size), so that square pixels stay whole multiples where the desktop scales windows.
+  // Hidden until the renderer stands: an OpenGL renderer makes SDL destroy and create the
+  // window again, which would flash a first window on the screen and away.
   window_ = SDL_CreateWindow("Quorbel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, pictureWidth(aspect) * factor,
-                             pictureHeight(aspect) * factor, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                             pictureHeight(aspect) * factor,
+                             SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window_ == nullptr) {
     error = SDL_GetError();
     return false;
@@ -52,6 +55,7 @@ bool VgaWindow::open(Aspect aspect, unsigned scale, std::string& error) {
     error = SDL_GetError();
     return false;
   }
+  SDL_ShowWindow(window_);
   SDL_StartTextInput();
   return true;
 }
