@@ -171,35 +171,10 @@ Session::Session(const std::filesystem::path& programs, const Options& options) 
           std::chrono::seconds(20))) {
     throw std::runtime_error("Xvfb does not answer on " + display_ + ": " + readFile(root_ / "xvfb.log"));
   }
-  startDosBox();
-}
-
-// Now and then, with several virtual displays starting at once, DOSBox's SDL cannot open a
-// display that already answers other clients, and DOSBox ends before it runs anything. Such
-// a start is tried again; any other end is left for the test to see.
-void Session::startDosBox() {
-  constexpr int Attempts = 3;
-  for (int attempt = 1; attempt <= Attempts; ++attempt) {
-    dosbox_ = spawn({"dosbox", "-conf", (root_ / "dosbox.conf").string()},
-                    {"DISPLAY=" + display_, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"}, root_ / "dosbox.log");
-    if (dosbox_ <= 0) {
-      throw std::runtime_error("dosbox did not start");
-    }
-    bool ended = false;
-    testing_support::waitUntil(
-        [&] {
-          int status = 0;
-          if (::waitpid(dosbox_, &status, WNOHANG) == dosbox_) {
-            ended = true;
-            dosboxStatus_ = status;
-          }
-          return ended || findWindow();
-        },
-        std::chrono::seconds(30));
-    if (!ended || attempt == Attempts || readFile(root_ / "dosbox.log").find("Can't init SDL") == std::string::npos) {
-      return;
-    }
-    dosboxStatus_.reset();
+  dosbox_ = spawn({"dosbox", "-conf", (root_ / "dosbox.conf").string()},
+                  {"DISPLAY=" + display_, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"}, root_ / "dosbox.log");
+  if (dosbox_ <= 0) {
+    throw std::runtime_error("dosbox did not start");
   }
 }
 

@@ -53,7 +53,6 @@ class Session {
   std::string log() const;
 
  private:
-  void startDosBox();
   std::optional<MachineState> state(const std::string& file) const;
   bool findWindow() const;
 
