@@ -339,7 +339,8 @@ TEST_F(ShowInTerminal, InsideGnuScreenTheTitleKeepsItsColours) {
   writeNumberedText(3);
   ASSERT_EQ(::setenv("COLORTERM", "truecolor", 1), 0);
   TmuxPane::Options inScreen = options();
-  inScreen.arguments = {"-q", Program};
+  // -U: screen takes UTF-8 from the locale otherwise, and CI may run with none.
+  inScreen.arguments = {"-U", "-q", Program};
   TmuxPane pane("/usr/bin/screen", inScreen);
   ::unsetenv("COLORTERM");
   std::string styled;
