@@ -66,22 +66,13 @@ pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>
   if (keepFd >= 0) {
     posix_spawn_file_actions_adddup2(&actions, keepFd, 3);
   }
-  std::vector<char*> args;
-  args.reserve(argv.size() + 1);
-  for (const std::string& arg : argv) {
-    args.push_back(const_cast<char*>(arg.c_str()));
-  }
-  args.push_back(nullptr);
+  std::vector<std::string> words = argv;
+  const std::vector<char*> args = testing_support::pointersTo(words);
   std::vector<std::string> variables(environment);
   for (char** variable = environ; *variable != nullptr; ++variable) {
     variables.emplace_back(*variable);
   }
-  std::vector<char*> env;
-  env.reserve(variables.size() + 1);
-  for (std::string& variable : variables) {
-    env.push_back(variable.data());
-  }
-  env.push_back(nullptr);
+  const std::vector<char*> env = testing_support::pointersTo(variables);
   pid_t pid = -1;
   const int failed = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), env.data());
   posix_spawn_file_actions_destroy(&actions);

@@ -10,6 +10,8 @@
 #include <csignal>
 #include <cstdlib>
 
+#include "tests/support/processes.h"
+
 namespace testing_terminal {
 
 PtyRelay::PtyRelay(const std::filesystem::path& program, const std::vector<std::string>& arguments,
@@ -21,21 +23,11 @@ PtyRelay::PtyRelay(const std::filesystem::path& program, const std::vector<std::
   // Everything the child needs is built before the fork: only async-signal-safe calls after it.
   std::vector<std::string> words{program.string()};
   words.insert(words.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  argv.reserve(words.size() + 1);
-  for (std::string& word : words) {
-    argv.push_back(word.data());
-  }
-  argv.push_back(nullptr);
+  const std::vector<char*> argv = testing_support::pointersTo(words);
   const std::string termVariable = "TERM=" + term;
   const std::string directoryName = directory.string();
   std::vector<std::string> environment{termVariable, "PATH=/usr/bin:/bin"};
-  std::vector<char*> envp;
-  envp.reserve(environment.size() + 1);
-  for (std::string& entry : environment) {
-    envp.push_back(entry.data());
-  }
-  envp.push_back(nullptr);
+  const std::vector<char*> envp = testing_support::pointersTo(environment);
   child_ = ::forkpty(&master_, nullptr, nullptr, &size);
   if (child_ == 0) {
     if (::chdir(directoryName.c_str()) == 0) {

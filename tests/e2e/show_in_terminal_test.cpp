@@ -19,6 +19,7 @@
 
 #include "core/screens/pictures.h"
 #include "frontends/cp437/cp437.h"
+#include "tests/support/processes.h"
 #include "tmux_pane.h"
 
 namespace {
@@ -460,12 +461,7 @@ Finished runWithoutTerminal(const std::vector<std::string>& arguments) {
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);  // a new session has no controlling terminal
   std::vector<std::string> words{Program};
   words.insert(words.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  argv.reserve(words.size() + 1);
-  for (std::string& word : words) {
-    argv.push_back(word.data());
-  }
-  argv.push_back(nullptr);
+  const std::vector<char*> argv = testing_support::pointersTo(words);
   pid_t pid = 0;
   EXPECT_EQ(posix_spawn(&pid, Program, &actions, &attributes, argv.data(), environ), 0);
   posix_spawn_file_actions_destroy(&actions);

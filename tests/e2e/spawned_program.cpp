@@ -12,6 +12,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "tests/support/processes.h"
+
 namespace e2e {
 
 namespace {
@@ -40,16 +42,6 @@ std::vector<std::string> environmentWith(const SpawnOptions& options) {
   return result;
 }
 
-std::vector<char*> pointers(std::vector<std::string>& strings) {
-  std::vector<char*> result;
-  result.reserve(strings.size() + 1);
-  for (std::string& text : strings) {
-    result.push_back(text.data());
-  }
-  result.push_back(nullptr);
-  return result;
-}
-
 std::string fileOrNull(const std::filesystem::path& path) { return path.empty() ? "/dev/null" : path.string(); }
 
 }  // namespace
@@ -68,8 +60,8 @@ SpawnedProgram::SpawnedProgram(const std::vector<std::string>& argv, const Spawn
   }
   std::vector<std::string> arguments = argv;
   std::vector<std::string> environment = environmentWith(options);
-  const std::vector<char*> argumentPointers = pointers(arguments);
-  const std::vector<char*> environmentPointers = pointers(environment);
+  const std::vector<char*> argumentPointers = testing_support::pointersTo(arguments);
+  const std::vector<char*> environmentPointers = testing_support::pointersTo(environment);
   const int result = ::posix_spawnp(&pid_, argumentPointers[0], &actions, nullptr, argumentPointers.data(),
                                     environmentPointers.data());
   posix_spawn_file_actions_destroy(&actions);

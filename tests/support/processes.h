@@ -1,5 +1,5 @@
-// Helpers for tests that drive real programs: run a command and collect its output, read a
-// file whole, and wait for a condition with a bounded poll.
+// Helpers for tests that drive real programs: build an argument list, run a command and
+// collect its output, read a file whole, and wait for a condition with a bounded poll.
 #pragma once
 
 #include <chrono>
@@ -14,6 +14,10 @@ struct CommandResult {
   int exitCode;
   std::string output;
 };
+
+// The strings' characters as a null-terminated array of pointers, as exec and posix_spawn
+// take an argument or environment list; valid while `strings` lives unchanged.
+std::vector<char*> pointersTo(std::vector<std::string>& strings);
 
 // Runs argv (looked up in PATH) with no standard input and collects its standard output.
 CommandResult runCommand(const std::vector<std::string>& argv);
