@@ -64,7 +64,8 @@ async function openPage(url) {
   const page = await browser.newPage();
   await page.send('Emulation.setDeviceMetricsOverride', { width: 1280, height: 800, deviceScaleFactor: 1, mobile: false });
   await page.goto(url);
-  await page.waitFor("document.body.dataset.state === 'ready'", { what: 'the page to load' });
+  // Until the new document has its body, there is nothing to read the state from.
+  await page.waitFor("document.body?.dataset.state === 'ready'", { what: 'the page to load' });
   return page;
 }
 
