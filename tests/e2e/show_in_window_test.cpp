@@ -205,7 +205,9 @@ TEST_F(ShowInWindow, F11AndAltEnterSwitchToFullScreenAndBack) {
   VirtualDisplay display(1600, 1200);
   display.startWindowManager();
   const auto program = start(display, {"--aspect=square", "--scale=1"});
-  const std::optional<unsigned long> window = display.waitForWindow(Title);
+  // openbox announces itself before it has read its theme and fonts, and maps the first
+  // window only then: on a small, busy machine that has taken more than half a minute.
+  const std::optional<unsigned long> window = display.waitForWindow(Title, 120s);
   ASSERT_TRUE(window) << standardError();
   ASSERT_EQ(waitForPicture(display, *window, title), 0u) << "the title picture in the window";
   for (const char* key : {"F11", "alt+Return"}) {
