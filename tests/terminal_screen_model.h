@@ -311,13 +311,13 @@ class ScreenModel {
         return;
       }
       const int slot = std::stoi(std::string(pairs.substr(0, separator)));
-      const std::string_view spec = pairs.substr(separator + 1, 12);
-      const int red = hexByte(spec, 4);
-      const int green = hexByte(spec, 7);
-      const int blue = hexByte(spec, 10);
-      if (spec.substr(0, 4) != "rgb:" || spec.size() < 12 || spec[6] != '/' || spec[9] != '/' || red < 0 || green < 0 ||
-          blue < 0 || slot < 0 || slot > 255) {
-        faults_.push_back("malformed OSC 4 colour " + std::string(spec));
+      const std::string_view colour = pairs.substr(separator + 1, 12);
+      const int red = hexByte(colour, 4);
+      const int green = hexByte(colour, 7);
+      const int blue = hexByte(colour, 10);
+      if (colour.substr(0, 4) != "rgb:" || colour.size() < 12 || colour[6] != '/' || colour[9] != '/' || red < 0 ||
+          green < 0 || blue < 0 || slot < 0 || slot > 255) {
+        faults_.push_back("malformed OSC 4 colour " + std::string(colour));
         return;
       }
       setSlot(slot, {static_cast<uint8_t>(red), static_cast<uint8_t>(green), static_cast<uint8_t>(blue)});
