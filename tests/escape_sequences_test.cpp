@@ -93,6 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
 // what the builders say.
 TEST(EscapeSequences, CrashRestoreSaysWhatTheBuildersSay) {
   std::string built = "\x18";
+  escape::synchronizedUpdate(false, built);
   escape::resetAttributes(built);
   escape::cursorVisible(true, built);
   built += "\r\n";

@@ -10,9 +10,10 @@
 
 namespace {
 
-using terminal::AnswerScanner;
 using terminal::ColourChoice;
 using terminal::ColourDepth;
+using terminal::ModeSupport;
+using terminal::PaletteCheck;
 using terminal::PaletteControl;
 using terminal::QueryAnswers;
 using terminal::TerminalDescription;
@@ -60,90 +61,110 @@ TEST(ColourDepthFor, FollowsColorTermThenTerminfo) {
   }
 }
 
-QueryAnswers scan(std::string_view bytes) {
-  AnswerScanner scanner;
-  for (const char byte : bytes) {
-    scanner.feed(static_cast<uint8_t>(byte));
-  }
-  EXPECT_TRUE(scanner.complete()) << "DA1 ends every answer";
-  return scanner.answers();
+QueryAnswers withVersion(std::string_view version) {
+  QueryAnswers answers;
+  answers.version.assign(version);
+  return answers;
 }
 
-TEST(AnswerScanner, PicksTheAnswersOutOfTheInputWhateverComesBetween) {
-  // xterm 379, answers ended by ST, with a key typed in between.
-  QueryAnswers xterm = scan("\x1b]4;1;rgb:cdcd/0000/0000\x1b\\q\x1bP>|XTerm(379)\x1b\\\x1b[?64;1;2;6;9;15;22c");
-  EXPECT_TRUE(xterm.paletteAnswered);
-  EXPECT_EQ(xterm.version, "XTerm(379)");
-  // A palette answer ended by BEL.
-  EXPECT_TRUE(scan("\x1b]4;1;rgb:cd/00/00\a\x1b[?62c").paletteAnswered);
-  // tmux 3.3a: no palette answer, a version.
-  QueryAnswers tmux = scan("\x1bP>|tmux 3.3a\x1b\\\x1b[?1;2c");
-  EXPECT_FALSE(tmux.paletteAnswered);
-  EXPECT_EQ(tmux.version, "tmux 3.3a");
-  // Only DA1: a cursor key report on the way is not an answer.
-  QueryAnswers bare = scan("\x1b[A\x1b[?1;2c");
-  EXPECT_FALSE(bare.paletteAnswered);
-  EXPECT_EQ(bare.version, "");
-  // A key that looks like the end of DA1 without its "?" is not DA1.
-  AnswerScanner scanner;
-  for (const char byte : std::string_view("\x1b[c")) {
-    scanner.feed(static_cast<uint8_t>(byte));
-  }
-  EXPECT_FALSE(scanner.complete());
+QueryAnswers withPalette(ModeSupport synchronizedOutput = ModeSupport::NotAnswered) {
+  QueryAnswers answers;
+  answers.slots[1] = platform::Rgb8{0xCD, 0, 0};
+  answers.slots[2] = platform::Rgb8{0, 0xCD, 0};
+  answers.synchronizedOutput = synchronizedOutput;
+  return answers;
 }
 
-TEST(ChooseCapabilities, TakesThePaletteWhereItIsDetectedOrAskedFor) {
+TEST(ChooseCapabilities, TakesThePaletteOnlyWhereItWasSeenToWorkOrAskedFor) {
   const QueryAnswers none;
-  QueryAnswers xtermAnswers;
-  xtermAnswers.paletteAnswered = true;
-  QueryAnswers tmux33;
-  tmux33.version = "tmux 3.3a";
-  QueryAnswers tmux32;
-  tmux32.version = "tmux 3.2";
-  QueryAnswers tmuxNext;
-  tmuxNext.version = "tmux next-3.4";
+  const QueryAnswers answered = withPalette();
   struct Case {  // NOLINT(clang-analyzer-optin.performance.Padding): a table, in reading order
     const char* name;
     ColourChoice choice;
     TerminalDescription terminal;
     QueryAnswers answers;
+    PaletteCheck check;
     ColourDepth depth;
     PaletteControl palette;
   };
   const Case cases[] = {
-      {"xterm answers the palette query", ColourChoice::Auto, described("xterm-256color", 256), xtermAnswers,
-       ColourDepth::Indexed256, PaletteControl::Osc4},
-      {"tmux 3.3 takes OSC 4 unasked", ColourChoice::Auto, described("tmux-256color", 256), tmux33,
-       ColourDepth::Indexed256, PaletteControl::Osc4},
-      {"a development tmux", ColourChoice::Auto, described("tmux-256color", 256), tmuxNext, ColourDepth::Indexed256,
-       PaletteControl::Osc4},
-      {"tmux 3.2 does not", ColourChoice::Auto, described("tmux-256color", 256), tmux32, ColourDepth::Indexed256,
-       PaletteControl::None},
-      {"silence is no palette", ColourChoice::Auto, described("screen", 8), none, ColourDepth::Indexed16,
-       PaletteControl::None},
-      {"the Linux console is known by name", ColourChoice::Auto, described("linux", 8), none, ColourDepth::Indexed16,
-       PaletteControl::LinuxConsole},
-      {"dumb never gets one", ColourChoice::Auto, described("dumb", -1), xtermAnswers, ColourDepth::None,
-       PaletteControl::None},
-      {"--colour=palette draws in the 16 slots", ColourChoice::Palette, described("dumb", -1), none,
-       ColourDepth::Indexed16, PaletteControl::Osc4},
-      {"--colour=24bit is today's output", ColourChoice::TrueColour, described("xterm", 8), xtermAnswers,
-       ColourDepth::TrueColour, PaletteControl::None},
-      {"--colour=256", ColourChoice::Indexed256, described("xterm", 8), xtermAnswers, ColourDepth::Indexed256,
-       PaletteControl::None},
-      {"--colour=16", ColourChoice::Indexed16, described("xterm-256color", 256, "truecolor"), none,
+      // xterm's entry promises 8 colours; its answer shows it has the 24-bit codes too.
+      {"xterm took both colours", ColourChoice::Auto, described("xterm", 8), answered, PaletteCheck::Applied,
+       ColourDepth::TrueColour, PaletteControl::Osc4},
+      {"st took only the first of two", ColourChoice::Auto, described("st-256color", 256), answered,
+       PaletteCheck::NotApplied, ColourDepth::TrueColour, PaletteControl::None},
+      {"an answer without a check is not enough", ColourChoice::Auto, described("xterm-256color", 256), answered,
+       PaletteCheck::NotMade, ColourDepth::TrueColour, PaletteControl::None},
+      {"tmux 3.3 takes OSC 4 unasked", ColourChoice::Auto, described("tmux-256color", 256),
+       withVersion("tmux 3.3a"), PaletteCheck::NotMade, ColourDepth::Indexed256, PaletteControl::Osc4},
+      {"a development tmux", ColourChoice::Auto, described("tmux-256color", 256), withVersion("tmux next-3.4"),
+       PaletteCheck::NotMade, ColourDepth::Indexed256, PaletteControl::Osc4},
+      {"tmux 3.2 does not", ColourChoice::Auto, described("tmux-256color", 256), withVersion("tmux 3.2"),
+       PaletteCheck::NotMade, ColourDepth::Indexed256, PaletteControl::None},
+      {"silence is no palette", ColourChoice::Auto, described("screen", 8), none, PaletteCheck::NotMade,
        ColourDepth::Indexed16, PaletteControl::None},
-      {"--colour=none", ColourChoice::None, described("xterm-256color", 256), xtermAnswers, ColourDepth::None,
-       PaletteControl::None},
+      // GNU screen passes the palette answer of the terminal outside, not its 24-bit codes.
+      {"GNU screen keeps its depth", ColourChoice::Auto, described("screen", 8), answered, PaletteCheck::NotApplied,
+       ColourDepth::Indexed16, PaletteControl::None},
+      {"the Linux console is known by name", ColourChoice::Auto, described("linux", 8), none, PaletteCheck::NotMade,
+       ColourDepth::Indexed16, PaletteControl::LinuxConsole},
+      {"dumb never gets one", ColourChoice::Auto, described("dumb", -1), answered, PaletteCheck::Applied,
+       ColourDepth::None, PaletteControl::None},
+      {"--colour=palette draws in the 16 slots", ColourChoice::Palette, described("dumb", -1), none,
+       PaletteCheck::NotMade, ColourDepth::Indexed16, PaletteControl::Osc4},
+      {"--colour=24bit", ColourChoice::TrueColour, described("xterm", 8), answered, PaletteCheck::NotMade,
+       ColourDepth::TrueColour, PaletteControl::None},
+      {"--colour=256", ColourChoice::Indexed256, described("xterm", 8), answered, PaletteCheck::NotMade,
+       ColourDepth::Indexed256, PaletteControl::None},
+      {"--colour=16", ColourChoice::Indexed16, described("xterm-256color", 256, "truecolor"), none,
+       PaletteCheck::NotMade, ColourDepth::Indexed16, PaletteControl::None},
+      {"--colour=none", ColourChoice::None, described("xterm-256color", 256), answered, PaletteCheck::NotMade,
+       ColourDepth::None, PaletteControl::None},
   };
   for (const Case& c : cases) {
-    const terminal::TerminalCapabilities chosen = terminal::chooseCapabilities(c.choice, c.terminal, c.answers);
-    EXPECT_EQ(chosen.depth, c.depth) << c.name;
-    EXPECT_EQ(chosen.palette, c.palette) << c.name;
+    const terminal::ColourDecision chosen = terminal::chooseCapabilities(c.choice, c.terminal, c.answers, c.check);
+    EXPECT_EQ(chosen.capabilities.depth, c.depth) << c.name;
+    EXPECT_EQ(chosen.capabilities.palette, c.palette) << c.name;
+    EXPECT_FALSE(chosen.reason.empty()) << c.name;
   }
-  EXPECT_FALSE(terminal::needsQueries(ColourChoice::Auto, described("linux", 8)));
-  EXPECT_FALSE(terminal::needsQueries(ColourChoice::TrueColour, described("xterm", 8)));
-  EXPECT_TRUE(terminal::needsQueries(ColourChoice::Auto, described("xterm", 8)));
+}
+
+TEST(ChooseCapabilities, SynchronizesUpdatesWhereTheTerminalKnowsTheMode) {
+  const std::pair<ModeSupport, bool> cases[] = {
+      {ModeSupport::NotAnswered, false}, {ModeSupport::NotRecognised, false}, {ModeSupport::Set, true},
+      {ModeSupport::Reset, true},        {ModeSupport::PermanentlyReset, false},
+  };
+  for (const auto& [support, synchronized] : cases) {
+    for (const ColourChoice choice : {ColourChoice::Auto, ColourChoice::TrueColour}) {
+      EXPECT_EQ(terminal::chooseCapabilities(choice, described("xterm-256color", 256), withPalette(support))
+                    .capabilities.synchronizedUpdates,
+                synchronized)
+          << static_cast<int>(support);
+    }
+  }
+}
+
+TEST(PaletteCheck, AppliedOnlyWhenBothSlotsAnswerWithTheNewColours) {
+  QueryAnswers both = withPalette();
+  both.slots[1] = terminal::PaletteCheckColours[0];
+  both.slots[2] = terminal::PaletteCheckColours[1];
+  EXPECT_EQ(terminal::judgePaletteCheck(both), PaletteCheck::Applied);
+  QueryAnswers firstOnly = withPalette();
+  firstOnly.slots[1] = terminal::PaletteCheckColours[0];
+  EXPECT_EQ(terminal::judgePaletteCheck(firstOnly), PaletteCheck::NotApplied);
+  QueryAnswers silent;
+  EXPECT_EQ(terminal::judgePaletteCheck(silent), PaletteCheck::NotApplied);
+  // The check is put back one slot per command, each with the colour it answered first.
+  EXPECT_EQ(terminal::paletteCheckRestore(withPalette()),
+            "\x1b]4;1;rgb:cd/00/00\x1b\\\x1b]4;2;rgb:00/cd/00\x1b\\");
+}
+
+TEST(NeedsQueries, AsksEveryTerminalButTheLinuxConsoleAndDumbOnes) {
+  EXPECT_FALSE(terminal::needsQueries(described("linux", 8)));
+  EXPECT_FALSE(terminal::needsQueries(described("dumb", -1)));
+  EXPECT_FALSE(terminal::needsQueries(described("", 0)));
+  EXPECT_TRUE(terminal::needsQueries(described("xterm", 8)));
+  EXPECT_TRUE(terminal::needsQueries(described("screen", 8)));
 }
 
 TEST(ParseColourChoice, KnowsTheSixNamesAndNothingElse) {

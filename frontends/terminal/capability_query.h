@@ -1,6 +1,8 @@
-// Asks the terminal what it can do, once at start, in raw mode: one palette slot,
-// XTVERSION and DA1. Every terminal answers DA1 and answers in order, so its answer ends
-// the wait; a terminal that answers nothing at all costs one short timeout.
+// Asks the terminal what it can do, once at start, in raw mode. The first round asks for
+// palette slots 1 and 2, XTVERSION, private mode 2026 and DA1; when both slots answered,
+// a second round sets them in one command, asks again and DA1, and then puts them back.
+// Every terminal answers DA1 and answers in order, so its answer ends each round's wait;
+// a terminal that answers nothing at all costs one short timeout.
 #pragma once
 
 #include <chrono>
@@ -12,10 +14,20 @@ namespace terminal {
 
 inline constexpr std::chrono::milliseconds QueryTimeout{400};
 
+// What was asked, what came back, and what was chosen from it.
+struct Detection {
+  TerminalDescription terminal;
+  bool asked = false;
+  QueryAnswers firstAnswers;   // before the palette check: the terminal's own colours
+  QueryAnswers secondAnswers;  // after it
+  PaletteCheck paletteCheck = PaletteCheck::NotMade;
+  ColourDecision decision;
+};
+
 // The capabilities for the user's choice on the terminal at `fd`. Bytes read meanwhile
 // are appended to `input`: keys typed that early still belong to the show, and the key
 // decoder swallows the answers among them. A zero timeout sends no query at all.
-TerminalCapabilities detectCapabilities(int fd, ColourChoice choice, std::string& input,
-                                        std::chrono::milliseconds timeout = QueryTimeout);
+Detection detectCapabilities(int fd, ColourChoice choice, std::string& input,
+                             std::chrono::milliseconds timeout = QueryTimeout);
 
 }  // namespace terminal

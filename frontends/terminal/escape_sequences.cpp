@@ -48,6 +48,8 @@ void cursorPosition(int column, int row, std::string& out) {
 
 void cursorVisible(bool visible, std::string& out) { csiPrivate(25, visible ? 'h' : 'l', out); }
 
+void synchronizedUpdate(bool begin, std::string& out) { csiPrivate(SynchronizedUpdateMode, begin ? 'h' : 'l', out); }
+
 void resetAttributes(std::string& out) { csi({0}, 'm', out); }
 
 void resetAndClear(std::string& out) {
@@ -158,6 +160,13 @@ void versionQuery(std::string& out) {
 void deviceAttributesQuery(std::string& out) {
   out += Csi;
   out.push_back('c');
+}
+
+void privateModeQuery(unsigned mode, std::string& out) {
+  out += Csi;
+  out.push_back('?');
+  appendNumber(mode, out);
+  out += "$p";
 }
 
 }  // namespace terminal::escape

@@ -18,8 +18,9 @@ inline constexpr std::string_view Osc = "\x1b]";  // operating system command
 inline constexpr std::string_view St = "\x1b\\";  // string terminator
 
 // For a crash handler, which cannot build strings: CAN ends any sequence a frame was cut
-// off in, then plain attributes (CSI 0 m), the cursor shown (CSI ? 25 h) and a fresh line.
-inline constexpr std::string_view CrashRestore = "\x18\x1b[0m\x1b[?25h\r\n";
+// off in, then the end of a synchronized update (CSI ? 2026 l), plain attributes
+// (CSI 0 m), the cursor shown (CSI ? 25 h) and a fresh line.
+inline constexpr std::string_view CrashRestore = "\x18\x1b[?2026l\x1b[0m\x1b[?25h\r\n";
 
 void appendNumber(unsigned number, std::string& out);
 // CSI p1 ; p2 ; ... final
@@ -30,6 +31,10 @@ void csiPrivate(unsigned parameter, char final, std::string& out);
 // ---- Screen and cursor ----------------------------------------------------------------
 void cursorPosition(int column, int row, std::string& out);
 void cursorVisible(bool visible, std::string& out);
+// Private mode 2026: the terminal holds its picture from `begin` until the end, then shows
+// everything between at once (https://gist.github.com/christianparpart/d8a62cc1ab659194337d73e399004036).
+inline constexpr unsigned SynchronizedUpdateMode = 2026;
+void synchronizedUpdate(bool begin, std::string& out);
 // Plain attributes: the terminal's own foreground and background.
 void resetAttributes(std::string& out);
 // The terminal's content is unknown: plain attributes, the cursor home, every cell blank.
@@ -96,5 +101,8 @@ void paletteQuery(uint8_t slot, std::string& out);
 void versionQuery(std::string& out);
 // DA1, CSI c: every terminal answers, so its answer ends the wait for the others.
 void deviceAttributesQuery(std::string& out);
+// DECRQM for a private mode, CSI ? mode $ p: answered as CSI ? mode ; value $ y (0 not
+// recognised, 1 set, 2 reset, 3 and 4 permanently so), VT510 manual, DECRQM.
+void privateModeQuery(unsigned mode, std::string& out);
 
 }  // namespace terminal::escape

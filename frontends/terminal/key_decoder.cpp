@@ -1,5 +1,7 @@
 #include "frontends/terminal/key_decoder.h"
 
+#include <string_view>
+
 #include "frontends/cp437/cp437.h"
 #include "platform/text_mode.h"
 
@@ -11,7 +13,6 @@ using platform::EnterCode;
 using platform::EscCode;
 namespace scan = platform::scan;
 
-constexpr uint8_t Esc = platform::control::Escape;
 constexpr uint8_t CtrlC = 0x03;
 constexpr uint8_t CtrlZ = 0x1A;
 constexpr uint8_t Backspace = platform::control::Backspace;
@@ -19,10 +20,6 @@ constexpr uint8_t CarriageReturn = platform::control::CarriageReturn;
 constexpr uint8_t LineFeed = platform::control::LineFeed;
 // What most terminals send for the Backspace key.
 constexpr uint8_t Delete = 0x7F;
-
-bool isFinalByte(uint8_t byte) { return byte >= 0x40 && byte <= 0x7E; }
-bool isParameterByte(uint8_t byte) { return byte >= 0x30 && byte <= 0x3F; }
-bool isIntermediateByte(uint8_t byte) { return byte >= 0x20 && byte <= 0x2F; }
 
 // Keys that end in a letter, after CSI or SS3 alike (rxvt's a-d are its modified arrows).
 int letterKeyScan(uint8_t finalByte) {
@@ -97,274 +94,36 @@ void addExtended(InputEvents& events, int scanCode) {
   }
 }
 
-}  // namespace
-
-InputEvents KeyDecoder::feed(uint8_t byte) {
-  InputEvents events;
-  switch (state_) {
-    case State::Ground:
-      ground(byte, events);
-      break;
-    case State::Escape:
-      escape(byte, events);
-      break;
-    case State::Csi:
-      csi(byte, events);
-      break;
-    case State::LinuxFunction:
-      state_ = State::Ground;
-      if (byte >= 'A' && byte <= 'E') {
-        addExtended(events, scan::F1 + (byte - 'A'));
-      }
-      break;
-    case State::Ss3:
-      ss3(byte, events);
-      break;
-    case State::ControlString:
-      if (byte == platform::control::Bell) {
-        state_ = State::Ground;
-      } else if (byte == Esc) {
-        state_ = State::ControlStringEscape;
-      }
-      break;
-    case State::ControlStringEscape:
-      // ESC backslash ends the string; an ESC followed by anything else begins a new sequence.
-      if (byte == '\\') {
-        state_ = State::Ground;
-      } else {
-        state_ = State::Escape;
-        escape(byte, events);
-      }
-      break;
-    case State::MouseReport:
-      if (--rawBytesLeft_ == 0) {
-        state_ = State::Ground;
-      }
-      break;
-    case State::Utf8:
-      utf8(byte, events);
-      break;
-  }
-  return events;
-}
-
-InputEvents KeyDecoder::expire() {
-  InputEvents events;
-  if (state_ == State::Escape) {
-    events.add(InputEvent::character(EscCode));
-  }
-  state_ = State::Ground;
-  return events;
-}
-
-int KeyDecoder::pendingTimeoutMs() const {
-  switch (state_) {
-    case State::Ground:
-      return -1;
-    case State::Escape:
-      return LoneEscapeMs;
-    default:
-      return UnfinishedSequenceMs;
-  }
-}
-
-void KeyDecoder::startSequence(State state) {
-  state_ = state;
-  parameterLength_ = 0;
-  sequenceMalformed_ = false;
-}
-
-void KeyDecoder::ground(uint8_t byte, InputEvents& events) {
-  const bool afterCarriageReturn = lastWasCarriageReturn_;
-  lastWasCarriageReturn_ = byte == CarriageReturn;
-  switch (byte) {
-    case Esc:
-      state_ = State::Escape;
-      return;
-    case CtrlC:
-      events.add(InputEvent::breakKey());
-      return;
-    case CtrlZ:
-      events.add(InputEvent::suspend());
-      return;
-    case CarriageReturn:
-      events.add(InputEvent::character(EnterCode));
-      return;
-    case LineFeed:
-      // A terminal in newline mode sends CR LF for one Enter.
-      if (!afterCarriageReturn) {
-        events.add(InputEvent::character(EnterCode));
-      }
-      return;
-    case Delete:
-      events.add(InputEvent::character(Backspace));
-      return;
-    case 0x00:
-      // Ctrl-@ (Ctrl-Space) comes from the BIOS as an extended code, never as a bare 0.
-      events.add(InputEvent::extended(scan::CtrlAt));
-      return;
-    default:
-      break;
-  }
-  if (byte < 0x80) {
-    events.add(InputEvent::character(byte));
-    return;
-  }
-  // A UTF-8 lead byte; anything else is dropped.
-  utf8_.reset();
-  if (utf8_.feed(byte) == utf8::Decoder::Status::Incomplete) {
-    state_ = State::Utf8;
-  }
-}
-
-void KeyDecoder::utf8(uint8_t byte, InputEvents& events) {
-  switch (utf8_.feed(byte)) {
-    case utf8::Decoder::Status::Incomplete:
-      return;
-    case utf8::Decoder::Status::Complete:
-      state_ = State::Ground;
-      if (const auto code = cp437::upperByteFor(utf8_.codePoint())) {
-        events.add(InputEvent::character(*code));
-      }
-      return;
-    case utf8::Decoder::Status::Malformed:
-      state_ = State::Ground;
-      return;
-    case utf8::Decoder::Status::Interrupted:
-      // The byte is a key of its own (or begins one); a broken character is dropped.
-      state_ = State::Ground;
-      ground(byte, events);
-      return;
-  }
-}
-
-void KeyDecoder::escape(uint8_t byte, InputEvents& events) {
-  switch (byte) {
-    case '[':
-      startSequence(State::Csi);
-      return;
-    case 'O':
-      startSequence(State::Ss3);
-      return;
-    case ']':
-    case 'P':
-    case 'X':
-    case '^':
-    case '_':
-      state_ = State::ControlString;
-      return;
-    case Esc:
-      // The first ESC stood alone; the second may begin a sequence.
-      events.add(InputEvent::character(EscCode));
-      return;
-    default:
-      // Esc, then an ordinary byte: both are keys (this is also how Alt-x arrives).
-      events.add(InputEvent::character(EscCode));
-      state_ = State::Ground;
-      ground(byte, events);
-      return;
-  }
-}
-
-void KeyDecoder::csi(uint8_t byte, InputEvents& events) {
-  if (byte == '[' && parameterLength_ == 0 && !sequenceMalformed_) {
-    state_ = State::LinuxFunction;
-    return;
-  }
-  if (isParameterByte(byte)) {
-    if (parameterLength_ < parameters_.size()) {
-      parameters_[parameterLength_++] = byte;
-    } else {
-      sequenceMalformed_ = true;
-    }
-    return;
-  }
-  // rxvt ends its Shift-modified keys in '$', which elsewhere is an intermediate byte.
-  if (byte == '$' && !sequenceMalformed_ && parameterLength_ > 0 && parametersArePlain()) {
-    finishCsi('~', events);
-    return;
-  }
-  if (isIntermediateByte(byte)) {
-    sequenceMalformed_ = true;
-    return;
-  }
-  if (isFinalByte(byte)) {
-    finishCsi(byte, events);
-    return;
-  }
-  // A control byte or a byte of 80h and above cannot be part of a sequence: drop what was
-  // gathered and take the byte on its own, so that Ctrl-C always gets through.
-  state_ = State::Ground;
-  if (byte == Esc) {
-    state_ = State::Escape;
-    return;
-  }
-  ground(byte, events);
-}
-
-void KeyDecoder::ss3(uint8_t byte, InputEvents& events) {
-  if (isParameterByte(byte)) {
-    return;  // a modifier some terminals put between ESC O and the key
-  }
-  state_ = State::Ground;
-  if (byte == 'M') {
-    events.add(InputEvent::character(EnterCode));  // keypad Enter in application mode
-    return;
-  }
-  if (byte >= 'j' && byte <= 'y') {
-    events.add(InputEvent::character(static_cast<uint8_t>('*' + (byte - 'j'))));  // keypad * + , - . / 0-9
-    return;
-  }
-  if (byte == 'X') {
-    events.add(InputEvent::character('='));
-    return;
-  }
-  if (isFinalByte(byte)) {
-    addExtended(events, letterKeyScan(byte));
-    return;
-  }
-  if (byte == Esc) {
-    state_ = State::Escape;
-    return;
-  }
-  ground(byte, events);
-}
-
-bool KeyDecoder::parametersArePlain() const {
-  for (size_t i = 0; i < parameterLength_; ++i) {
-    const uint8_t byte = parameters_[i];
-    if (!(byte >= '0' && byte <= '9') && byte != ';') {
+bool isPlainNumbers(std::string_view body) {
+  for (const char byte : body) {
+    if ((byte < '0' || byte > '9') && byte != ';') {
       return false;
     }
   }
   return true;
 }
 
-uint32_t KeyDecoder::firstParameter() const {
+uint32_t firstNumber(std::string_view body) {
   uint32_t number = 0;
-  for (size_t i = 0; i < parameterLength_ && parameters_[i] != ';'; ++i) {
+  for (size_t i = 0; i < body.size() && body[i] != ';'; ++i) {
     if (number < 100'000) {  // large enough for every key number, small enough never to wrap
-      number = number * 10 + static_cast<uint32_t>(parameters_[i] - '0');
+      number = number * 10 + static_cast<uint32_t>(body[i] - '0');
     }
   }
   return number;
 }
 
-void KeyDecoder::finishCsi(uint8_t finalByte, InputEvents& events) {
-  state_ = State::Ground;
-  if (finalByte == 'M' && parameterLength_ == 0 && !sequenceMalformed_) {
-    state_ = State::MouseReport;  // X10 mouse report: three raw bytes follow
-    rawBytesLeft_ = 3;
-    return;
+void addCsiKey(const InputToken& token, InputEvents& events) {
+  if (token.truncated || token.hasIntermediate || !isPlainNumbers(token.body())) {
+    return;  // private sequences: SGR mouse reports, focus and paste marks, answers
   }
-  if (sequenceMalformed_ || !parametersArePlain()) {
-    return;  // private sequences: SGR mouse reports, replies to queries
-  }
-  switch (finalByte) {
+  const uint32_t number = firstNumber(token.body());
+  switch (token.finalByte) {
     case '~':
     case '^':  // rxvt: Ctrl-modified
     case '@':  // rxvt: Ctrl-Shift-modified
-      addExtended(events, tildeKeyScan(firstParameter()));
+    case '$':  // rxvt: Shift-modified
+      addExtended(events, tildeKeyScan(number));
       return;
     case 'Z':
       addExtended(events, scan::ShiftTab);
@@ -372,9 +131,115 @@ void KeyDecoder::finishCsi(uint8_t finalByte, InputEvents& events) {
     default:
       // A key ending in a letter carries no number but 1 before its modifier; anything
       // else (a cursor position report such as CSI 12;40R) is no key.
-      if (firstParameter() <= 1) {
-        addExtended(events, letterKeyScan(finalByte));
+      if (number <= 1) {
+        addExtended(events, letterKeyScan(token.finalByte));
       }
+      return;
+  }
+}
+
+void addSs3Key(uint8_t finalByte, InputEvents& events) {
+  if (finalByte == 'M') {
+    events.add(InputEvent::character(EnterCode));  // keypad Enter in application mode
+  } else if (finalByte >= 'j' && finalByte <= 'y') {
+    events.add(InputEvent::character(static_cast<uint8_t>('*' + (finalByte - 'j'))));  // keypad * + , - . / 0-9
+  } else if (finalByte == 'X') {
+    events.add(InputEvent::character('='));
+  } else {
+    addExtended(events, letterKeyScan(finalByte));
+  }
+}
+
+}  // namespace
+
+InputEvents KeyDecoder::feed(uint8_t byte) {
+  InputEvents events;
+  take(tokenizer_.feed(byte), events);
+  return events;
+}
+
+InputEvents KeyDecoder::expire() {
+  InputEvents events;
+  take(tokenizer_.expire(), events);
+  return events;
+}
+
+void KeyDecoder::take(const InputTokens& tokens, InputEvents& events) {
+  for (const InputToken& token : tokens) {
+    take(token, events);
+  }
+}
+
+void KeyDecoder::take(const InputToken& token, InputEvents& events) {
+  const bool afterCarriageReturn = lastWasCarriageReturn_;
+  lastWasCarriageReturn_ = token.kind == InputToken::Kind::Control && token.finalByte == CarriageReturn;
+  switch (token.kind) {
+    case InputToken::Kind::Character:
+      character(token.codePoint, events);
+      return;
+    case InputToken::Kind::Control:
+      // A terminal in newline mode sends CR LF for one Enter.
+      if (!(token.finalByte == LineFeed && afterCarriageReturn)) {
+        control(token.finalByte, events);
+      }
+      return;
+    case InputToken::Kind::LoneEscape:
+      events.add(InputEvent::character(EscCode));
+      return;
+    case InputToken::Kind::EscapeSequence:
+      // Esc, then an ordinary byte: both are keys (this is also how Alt-x arrives).
+      events.add(InputEvent::character(EscCode));
+      character(token.finalByte, events);
+      return;
+    case InputToken::Kind::Csi:
+      if (!recordAnswer(token, answers_)) {
+        addCsiKey(token, events);
+      }
+      return;
+    case InputToken::Kind::Ss3:
+      addSs3Key(token.finalByte, events);
+      return;
+    case InputToken::Kind::ControlString:
+      (void)recordAnswer(token, answers_);  // never a key, an answer or not
+      return;
+    case InputToken::Kind::LinuxFunction:
+      if (token.finalByte >= 'A' && token.finalByte <= 'E') {
+        addExtended(events, scan::F1 + (token.finalByte - 'A'));
+      }
+      return;
+    case InputToken::Kind::MouseReport:
+      return;
+  }
+}
+
+void KeyDecoder::character(uint32_t codePoint, InputEvents& events) {
+  if (codePoint == Delete) {
+    events.add(InputEvent::character(Backspace));
+  } else if (codePoint < 0x80) {
+    events.add(InputEvent::character(static_cast<uint8_t>(codePoint)));
+  } else if (const auto code = cp437::upperByteFor(codePoint)) {
+    events.add(InputEvent::character(*code));
+  }
+}
+
+void KeyDecoder::control(uint8_t byte, InputEvents& events) {
+  switch (byte) {
+    case CtrlC:
+      events.add(InputEvent::breakKey());
+      return;
+    case CtrlZ:
+      events.add(InputEvent::suspend());
+      return;
+    case CarriageReturn:
+    case LineFeed:
+      events.add(InputEvent::character(EnterCode));
+      return;
+    case 0x00:
+      // Ctrl-@ (Ctrl-Space) comes from the BIOS as an extended code, never as a bare 0.
+      events.add(InputEvent::extended(scan::CtrlAt));
+      return;
+    default:
+      events.add(InputEvent::character(byte));
       return;
   }
 }

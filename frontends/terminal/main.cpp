@@ -68,8 +68,10 @@ int main(int argc, char** argv) {
   // neither write to it nor read its answers, and then goes by the environment alone.
   const bool foreground = device.enterRawMode();
   std::string earlyInput;
-  const terminal::TerminalCapabilities capabilities = terminal::detectCapabilities(
-      device.fd(), colourChoice, earlyInput, foreground ? terminal::QueryTimeout : std::chrono::milliseconds(0));
+  const terminal::TerminalCapabilities capabilities =
+      terminal::detectCapabilities(device.fd(), colourChoice, earlyInput,
+                                   foreground ? terminal::QueryTimeout : std::chrono::milliseconds(0))
+          .decision.capabilities;
   terminal::TerminalHost host(device, capabilities);
   pc.setHost(&host);
   host.takeEarlyInput(pc, earlyInput);

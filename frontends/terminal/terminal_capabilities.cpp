@@ -14,10 +14,6 @@ namespace terminal {
 
 namespace {
 
-constexpr char Bel = '\a';
-// Longer answers are not ours; their text is dropped, not stored.
-constexpr size_t LongestAnswer = 128;
-
 std::string environment(const char* name) {
   const char* value = std::getenv(name);
   return value != nullptr ? value : "";
@@ -108,94 +104,86 @@ ColourDepth colourDepthFor(const TerminalDescription& terminal) {
   return terminal.colours >= 8 ? ColourDepth::Indexed16 : ColourDepth::None;
 }
 
-void AnswerScanner::feed(uint8_t byte) {
-  switch (state_) {
-    case State::Ground:
-      if (byte == escape::Esc) {
-        state_ = State::Escape;
-      }
-      return;
-    case State::Escape:
-      body_.clear();
-      introducer_ = static_cast<char>(byte);
-      if (byte == '[') {
-        state_ = State::Csi;
-      } else if (byte == ']' || byte == 'P') {
-        state_ = State::String;
-      } else {
-        state_ = byte == escape::Esc ? State::Escape : State::Ground;
-      }
-      return;
-    case State::Csi:
-      if (byte >= 0x40 && byte <= 0x7E) {
-        finishCsi(byte);
-        state_ = State::Ground;
-      } else if (byte < 0x20 || byte > 0x3F) {
-        state_ = byte == escape::Esc ? State::Escape : State::Ground;
-      } else if (body_.size() < LongestAnswer) {
-        body_.push_back(static_cast<char>(byte));
-      }
-      return;
-    case State::String:
-      if (byte == static_cast<uint8_t>(Bel)) {
-        finishString();
-        state_ = State::Ground;
-      } else if (byte == escape::Esc) {
-        state_ = State::StringEscape;
-      } else if (body_.size() < LongestAnswer) {
-        body_.push_back(static_cast<char>(byte));
-      }
-      return;
-    case State::StringEscape:
-      if (byte == '\\') {
-        finishString();
-        state_ = State::Ground;
-      } else {
-        state_ = State::Escape;
-        feed(byte);
-      }
-      return;
-  }
-}
-
-void AnswerScanner::finishString() {
-  const std::string_view body = body_;
-  if (introducer_ == ']' && startsWith(body, "4;") && body.find(";rgb:") != std::string_view::npos) {
-    answers_.paletteAnswered = true;
-  } else if (introducer_ == 'P' && startsWith(body, ">|")) {
-    answers_.version = body.substr(2);
-  }
-}
-
-void AnswerScanner::finishCsi(uint8_t final) {
-  if (final == 'c' && startsWith(body_, "?")) {
-    answers_.deviceAttributesAnswered = true;
-  }
-}
-
-bool needsQueries(ColourChoice choice, const TerminalDescription& terminal) {
-  return choice == ColourChoice::Auto && !isDumb(terminal) && !isLinuxConsole(terminal);
+bool needsQueries(const TerminalDescription& terminal) {
+  return !isDumb(terminal) && !isLinuxConsole(terminal);
 }
 
 std::string startupQueries() {
   std::string queries;
   escape::paletteQuery(1, queries);
+  escape::paletteQuery(2, queries);
   escape::versionQuery(queries);
+  escape::privateModeQuery(escape::SynchronizedUpdateMode, queries);
   escape::deviceAttributesQuery(queries);
   return queries;
 }
 
-TerminalCapabilities chooseCapabilities(ColourChoice choice, const TerminalDescription& terminal,
-                                        const QueryAnswers& answers) {
-  TerminalCapabilities capabilities;
+std::string paletteCheckQueries() {
+  std::string queries;
+  {
+    escape::PaletteCommand command(queries);
+    command.set(1, PaletteCheckColours[0]);
+    command.set(2, PaletteCheckColours[1]);
+  }
+  escape::paletteQuery(1, queries);
+  escape::paletteQuery(2, queries);
+  escape::deviceAttributesQuery(queries);
+  return queries;
+}
+
+std::string paletteCheckRestore(const QueryAnswers& first) {
+  std::string out;
+  // One command each: a terminal that took only one pair of several is put back too.
+  for (uint8_t slot = 1; slot <= 2; ++slot) {
+    if (first.slots[slot]) {
+      escape::PaletteCommand command(out);
+      command.set(slot, *first.slots[slot]);
+    }
+  }
+  return out;
+}
+
+PaletteCheck judgePaletteCheck(const QueryAnswers& second) {
+  return second.slots[1] == PaletteCheckColours[0] && second.slots[2] == PaletteCheckColours[1]
+             ? PaletteCheck::Applied
+             : PaletteCheck::NotApplied;
+}
+
+ColourDecision chooseCapabilities(ColourChoice choice, const TerminalDescription& terminal,
+                                  const QueryAnswers& answers, PaletteCheck check) {
+  ColourDecision decision;
+  TerminalCapabilities& capabilities = decision.capabilities;
   capabilities.erasesInBackground = terminal.backgroundColourErase;
   capabilities.depth = colourDepthFor(terminal);
+  capabilities.synchronizedUpdates =
+      answers.synchronizedOutput == ModeSupport::Set || answers.synchronizedOutput == ModeSupport::Reset;
   const PaletteControl paletteForm = isLinuxConsole(terminal) ? PaletteControl::LinuxConsole : PaletteControl::Osc4;
   switch (choice) {
     case ColourChoice::Auto:
-      if (isLinuxConsole(terminal) ||
-          (!isDumb(terminal) && (answers.paletteAnswered || tmuxTakesPalette(answers.version)))) {
+      if (isDumb(terminal)) {
+        decision.reason = "TERM is dumb or unset: no colours";
+        break;
+      }
+      if (isLinuxConsole(terminal)) {
         capabilities.palette = paletteForm;
+        decision.reason = "TERM is linux: the console's own palette commands";
+        break;
+      }
+      // Every terminal that answers the palette query takes 24-bit colours as well, whatever
+      // its terminfo entry says (xterm's is "xterm", with 8 colours).
+      if (answers.paletteAnswered() && !isGnuScreen(terminal)) {
+        capabilities.depth = ColourDepth::TrueColour;
+      }
+      if (check == PaletteCheck::Applied) {
+        capabilities.palette = paletteForm;
+        decision.reason = "the terminal took two new palette colours in one command and answered with them";
+      } else if (tmuxTakesPalette(answers.version.view())) {
+        capabilities.palette = paletteForm;
+        decision.reason = "tmux 3.3 or newer keeps a palette for its pane (it answers no palette query)";
+      } else if (check == PaletteCheck::NotApplied) {
+        decision.reason = "the terminal answered the palette query but did not take both new colours";
+      } else {
+        decision.reason = "the terminal does not answer the palette query";
       }
       break;
     case ColourChoice::Palette:
@@ -204,21 +192,26 @@ TerminalCapabilities chooseCapabilities(ColourChoice choice, const TerminalDescr
       if (capabilities.depth == ColourDepth::None) {
         capabilities.depth = ColourDepth::Indexed16;
       }
+      decision.reason = "--colour=palette";
       break;
     case ColourChoice::TrueColour:
       capabilities.depth = ColourDepth::TrueColour;
+      decision.reason = "--colour=24bit";
       break;
     case ColourChoice::Indexed256:
       capabilities.depth = ColourDepth::Indexed256;
+      decision.reason = "--colour=256";
       break;
     case ColourChoice::Indexed16:
       capabilities.depth = ColourDepth::Indexed16;
+      decision.reason = "--colour=16";
       break;
     case ColourChoice::None:
       capabilities.depth = ColourDepth::None;
+      decision.reason = "--colour=none";
       break;
   }
-  return capabilities;
+  return decision;
 }
 
 }  // namespace terminal

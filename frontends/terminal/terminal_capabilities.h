@@ -8,6 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "frontends/terminal/terminal_answers.h"
+#include "platform/emulated/frame.h"
+
 namespace terminal {
 
 enum class ColourDepth : uint8_t {
@@ -30,6 +33,9 @@ struct TerminalCapabilities {
   PaletteControl palette = PaletteControl::None;
   // Erased cells take the current background (terminfo "bce").
   bool erasesInBackground = false;
+  // Each present is bracketed as one synchronized update (private mode 2026), so that a
+  // frame never shows half drawn.
+  bool synchronizedUpdates = false;
   friend bool operator==(const TerminalCapabilities&, const TerminalCapabilities&) = default;
 };
 
@@ -56,37 +62,38 @@ TerminalDescription describeTerminalFromEnvironment();
 // the environment: screen itself reads 24-bit codes wrongly, so there it counts for nothing.
 ColourDepth colourDepthFor(const TerminalDescription& terminal);
 
-// Answers to the start-up queries, picked out of the terminal's input.
-struct QueryAnswers {
-  bool paletteAnswered = false;           // OSC 4 ; n ; rgb:... came back
-  std::string version;                    // XTVERSION's text, as "XTerm(379)" or "tmux 3.3a"
-  bool deviceAttributesAnswered = false;  // DA1: the last answer of all
+// What the terminal showed of its palette at start: it answered for slots 1 and 2, was
+// told new colours for both in one command (the form the show uses) and was asked again.
+enum class PaletteCheck : uint8_t {
+  NotMade,     // no question asked, or no palette answer to start from
+  Applied,     // both slots answered with the new colours
+  NotApplied,  // a slot kept its colour (st takes only the first of several) or went silent
 };
 
-// Follows the input bytes and records the answers among them. Keys typed meanwhile are
-// not its business: every byte also goes through the key decoder, which swallows answers.
-class AnswerScanner {
- public:
-  void feed(uint8_t byte);
-  const QueryAnswers& answers() const { return answers_; }
-  bool complete() const { return answers_.deviceAttributesAnswered; }
-
- private:
-  enum class State : uint8_t { Ground, Escape, Csi, String, StringEscape };
-  void finishString();
-  void finishCsi(uint8_t final);
-  State state_ = State::Ground;
-  std::string body_;  // of the sequence being read, without its introducer
-  char introducer_ = 0;
-  QueryAnswers answers_;
-};
-
-// Whether the queries are worth sending for this choice and terminal.
-bool needsQueries(ColourChoice choice, const TerminalDescription& terminal);
-// The start-up queries: one palette slot, XTVERSION, then DA1.
+// Whether the queries are worth sending to this terminal: for every colour choice, since
+// each gains synchronized updates where the terminal has them. The Linux console answers
+// none of them, and a dumb terminal may print them.
+bool needsQueries(const TerminalDescription& terminal);
+// The first round of start-up queries: palette slots 1 and 2, XTVERSION, private mode
+// 2026 (DECRQM), then DA1.
 std::string startupQueries();
-// The capabilities for the user's choice; `answers` only matter for Auto.
-TerminalCapabilities chooseCapabilities(ColourChoice choice, const TerminalDescription& terminal,
-                                        const QueryAnswers& answers);
+// The second round, when both slots answered: both set to PaletteCheckColours in one
+// command, asked again, then DA1.
+std::string paletteCheckQueries();
+// Slots 1 and 2 back to the colours they answered with first.
+std::string paletteCheckRestore(const QueryAnswers& first);
+// Near the VGA's own red and green, so the check does not flash, but unlike any
+// terminal's defaults.
+inline constexpr platform::Rgb8 PaletteCheckColours[2] = {{0xA9, 0x01, 0x02}, {0x01, 0xA9, 0x02}};
+PaletteCheck judgePaletteCheck(const QueryAnswers& second);
+
+// The capabilities chosen, and why, in a sentence for the terminal report.
+struct ColourDecision {
+  TerminalCapabilities capabilities;
+  std::string reason;
+};
+// The capabilities for the user's choice; `answers` and `check` only matter for Auto.
+ColourDecision chooseCapabilities(ColourChoice choice, const TerminalDescription& terminal,
+                                  const QueryAnswers& answers, PaletteCheck check = PaletteCheck::NotMade);
 
 }  // namespace terminal

@@ -1,0 +1,147 @@
+#include "frontends/terminal/terminal_answers.h"
+
+#include <algorithm>
+#include <charconv>
+#include <string_view>
+
+namespace terminal {
+
+namespace {
+
+constexpr unsigned SynchronizedOutputMode = 2026;
+
+bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+
+std::optional<unsigned> parseNumber(std::string_view text, int base = 10) {
+  unsigned value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+  if (error != std::errc{} || end != text.data() + text.size() || text.empty()) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+// One channel of an X11 colour specification: 1 to 4 hex digits, scaled to 8 bits.
+std::optional<uint8_t> parseChannel(std::string_view digits) {
+  if (digits.empty() || digits.size() > 4) {
+    return std::nullopt;
+  }
+  const auto value = parseNumber(digits, 16);
+  if (!value) {
+    return std::nullopt;
+  }
+  const unsigned largest = (1u << (4 * digits.size())) - 1;
+  return static_cast<uint8_t>((*value * 255 + largest / 2) / largest);
+}
+
+// OSC 4 ; slot ; rgb:... (several pairs may share one answer).
+bool recordPalette(std::string_view body, QueryAnswers& answers) {
+  if (!startsWith(body, "4;")) {
+    return false;
+  }
+  body.remove_prefix(2);
+  bool any = false;
+  while (!body.empty()) {
+    const size_t slotEnd = body.find(';');
+    if (slotEnd == std::string_view::npos) {
+      break;
+    }
+    const size_t specEnd = body.find(';', slotEnd + 1);
+    const std::string_view spec = body.substr(slotEnd + 1, specEnd - slotEnd - 1);
+    const auto slot = parseNumber(body.substr(0, slotEnd));
+    const auto colour = parseRgbSpecification(spec);
+    if (slot && *slot < QueryAnswers::Slots && colour) {
+      answers.slots[*slot] = colour;
+      any = true;
+    }
+    if (specEnd == std::string_view::npos) {
+      break;
+    }
+    body.remove_prefix(specEnd + 1);
+  }
+  return any;
+}
+
+ModeSupport modeSupport(unsigned value) {
+  switch (value) {
+    case 0:
+      return ModeSupport::NotRecognised;
+    case 1:
+      return ModeSupport::Set;
+    case 2:
+      return ModeSupport::Reset;
+    case 3:
+      return ModeSupport::PermanentlySet;
+    case 4:
+      return ModeSupport::PermanentlyReset;
+    default:
+      return ModeSupport::NotRecognised;
+  }
+}
+
+}  // namespace
+
+void AnswerText::assign(std::string_view text) {
+  length = static_cast<uint8_t>(std::min(text.size(), Capacity));
+  std::copy_n(text.data(), length, bytes.data());
+}
+
+std::optional<platform::Rgb8> parseRgbSpecification(std::string_view text) {
+  if (!startsWith(text, "rgb:")) {
+    return std::nullopt;
+  }
+  text.remove_prefix(4);
+  std::array<uint8_t, 3> channels{};
+  for (size_t i = 0; i < channels.size(); ++i) {
+    const size_t end = i + 1 < channels.size() ? text.find('/') : text.size();
+    if (end == std::string_view::npos) {
+      return std::nullopt;
+    }
+    const auto channel = parseChannel(text.substr(0, end));
+    if (!channel) {
+      return std::nullopt;
+    }
+    channels[i] = *channel;
+    text.remove_prefix(end == text.size() ? end : end + 1);
+  }
+  return platform::Rgb8{channels[0], channels[1], channels[2]};
+}
+
+bool recordAnswer(const InputToken& token, QueryAnswers& answers) {
+  const std::string_view body = token.body();
+  switch (token.kind) {
+    case InputToken::Kind::ControlString:
+      if (token.introducer == ']') {
+        // A cut answer's last colour may be cut too.
+        return recordPalette(token.truncated ? body.substr(0, body.rfind(';')) : body, answers);
+      }
+      if (token.introducer == 'P' && startsWith(body, ">|")) {
+        answers.version.assign(body.substr(2));
+        return true;
+      }
+      return false;
+    case InputToken::Kind::Csi:
+      if (token.finalByte == 'c' && startsWith(body, "?")) {
+        ++answers.deviceAttributesAnswers;
+        answers.deviceAttributes.assign(body);
+        return true;
+      }
+      if (token.finalByte == 'y' && startsWith(body, "?") && body.back() == '$') {
+        // ? mode ; value $
+        const std::string_view numbers = body.substr(1, body.size() - 2);
+        const size_t separator = numbers.find(';');
+        const auto mode = parseNumber(numbers.substr(0, separator));
+        const auto value =
+            separator == std::string_view::npos ? std::nullopt : parseNumber(numbers.substr(separator + 1));
+        if (mode && value && *mode == SynchronizedOutputMode) {
+          answers.synchronizedOutput = modeSupport(*value);
+        }
+        return true;
+      }
+      return false;
+    default:
+      return false;
+  }
+}
+
+}  // namespace terminal

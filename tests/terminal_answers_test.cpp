@@ -1,0 +1,182 @@
+// The terminal's answers to the start-up queries, as real terminals send them: each is
+// recorded, and none reaches the show as a key, however it ends, in whatever order and
+// however it is split, while the keys typed among them still count.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "frontends/terminal/key_decoder.h"
+#include "frontends/terminal/terminal_answers.h"
+
+namespace {
+
+using platform::Rgb8;
+using terminal::InputEvent;
+using terminal::KeyDecoder;
+using terminal::ModeSupport;
+using terminal::QueryAnswers;
+
+constexpr InputEvent Esc = InputEvent::character(27);
+InputEvent chr(uint8_t code) { return InputEvent::character(code); }
+
+constexpr Rgb8 XtermRed{0xCD, 0x00, 0x00};
+constexpr Rgb8 XtermGreen{0x00, 0xCD, 0x00};
+
+struct Decoded {
+  std::vector<InputEvent> events;
+  QueryAnswers answers;
+};
+
+// Feeds the bytes one at a time, as separate reads may deliver them, then lets the lone
+// Esc timeout pass.
+Decoded decode(std::string_view bytes) {
+  KeyDecoder decoder;
+  Decoded decoded;
+  const auto keep = [&decoded](const terminal::InputEvents& events) {
+    decoded.events.insert(decoded.events.end(), events.begin(), events.end());
+  };
+  for (const char byte : bytes) {
+    keep(decoder.feed(static_cast<uint8_t>(byte)));
+  }
+  keep(decoder.expire());
+  decoded.answers = decoder.answers();
+  return decoded;
+}
+
+struct AnswerCase {
+  const char* name = "";
+  std::string bytes;
+  std::vector<InputEvent> keys = {};  // typed among the answers
+  std::optional<Rgb8> slot1 = {};
+  std::optional<Rgb8> slot2 = {};
+  std::string version = {};
+  unsigned deviceAttributesAnswers = 0;
+  ModeSupport synchronizedOutput = ModeSupport::NotAnswered;
+};
+
+void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.name; }
+
+class TerminalAnswers : public testing::TestWithParam<AnswerCase> {};
+
+TEST_P(TerminalAnswers, AreRecordedAndNeverBecomeKeys) {
+  const AnswerCase& c = GetParam();
+  const Decoded decoded = decode(c.bytes);
+  EXPECT_EQ(decoded.events, c.keys);
+  EXPECT_EQ(decoded.answers.slots[1], c.slot1);
+  EXPECT_EQ(decoded.answers.slots[2], c.slot2);
+  EXPECT_EQ(decoded.answers.version.view(), c.version);
+  EXPECT_EQ(decoded.answers.deviceAttributesAnswers, c.deviceAttributesAnswers);
+  EXPECT_EQ(decoded.answers.synchronizedOutput, c.synchronizedOutput);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, TerminalAnswers,
+    testing::Values(
+        AnswerCase{.name = "XtermEndsWithBel",
+                   .bytes = "\x1b]4;1;rgb:cdcd/0000/0000\a\x1b]4;2;rgb:0000/cdcd/0000\a\x1bP>|XTerm(379)\x1b\\"
+                            "\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c",
+                   .slot1 = XtermRed,
+                   .slot2 = XtermGreen,
+                   .version = "XTerm(379)",
+                   .deviceAttributesAnswers = 1},
+        AnswerCase{.name = "StringTerminator",
+                   .bytes = "\x1b]4;1;rgb:cdcd/0000/0000\x1b\\\x1b[?62c",
+                   .slot1 = XtermRed,
+                   .deviceAttributesAnswers = 1},
+        // rxvt-unicode ends its OSC answer with a lone ESC and sends DA1 right after it.
+        AnswerCase{.name = "LoneEscapeThenDeviceAttributes",
+                   .bytes = "\x1b]4;1;rgb:cdcd/0000/0000\x1b\x1b[?1;2c",
+                   .slot1 = XtermRed,
+                   .deviceAttributesAnswers = 1},
+        AnswerCase{.name = "LoneEscapeLast", .bytes = "\x1b]4;1;rgb:cdcd/0000/0000\x1b", .slot1 = XtermRed},
+        AnswerCase{.name = "LoneEscapeThenTheEscKey",
+                   .bytes = "\x1b]4;1;rgb:cdcd/0000/0000\x1b\x1b",
+                   .keys = {Esc},
+                   .slot1 = XtermRed},
+        AnswerCase{.name = "LoneEscapeThenAKey",
+                   .bytes = "\x1b]4;1;rgb:cdcd/0000/0000\x1bq",
+                   .keys = {chr('q')},
+                   .slot1 = XtermRed},
+        AnswerCase{.name = "C1StringTerminator", .bytes = "\x1b]4;1;rgb:cd/00/00\x9c", .slot1 = XtermRed},
+        AnswerCase{.name = "C1StringTerminatorInUtf8", .bytes = "\x1b]4;1;rgb:cd/00/00\xc2\x9c", .slot1 = XtermRed},
+        AnswerCase{.name = "SeveralColoursInOneAnswer",
+                   .bytes = "\x1b]4;1;rgb:cdcd/0000/0000;2;rgb:0000/cdcd/0000\a",
+                   .slot1 = XtermRed,
+                   .slot2 = XtermGreen},
+        AnswerCase{.name = "OutOfOrderWithKeysBetween",
+                   .bytes = "a\x1b[?62c"
+                            "b\x1bP>|tmux 3.3a\x1b\\\x1b]4;2;rgb:0000/cdcd/0000\x1b\\c",
+                   .keys = {chr('a'), chr('b'), chr('c')},
+                   .slot2 = XtermGreen,
+                   .version = "tmux 3.3a",
+                   .deviceAttributesAnswers = 1},
+        AnswerCase{.name = "SynchronizedOutputReported",
+                   .bytes = "\x1b[?2026;2$y\x1b[?62;22c",
+                   .deviceAttributesAnswers = 1,
+                   .synchronizedOutput = ModeSupport::Reset},
+        AnswerCase{.name = "SynchronizedOutputUnknown",
+                   .bytes = "\x1b[?2026;0$y",
+                   .synchronizedOutput = ModeSupport::NotRecognised},
+        AnswerCase{.name = "OtherModesAndReportsAreNoKeysEither", .bytes = "\x1b[?1049;1$y\x1b[12;40R"},
+        AnswerCase{.name = "AnAnswerCutShortByCancel", .bytes = "\x1b]4;1;rgb:cd\x18x", .keys = {chr('x')}},
+        AnswerCase{.name = "AMalformedColourIsNoColour",
+                   .bytes = "\x1b]4;1;rgb:cdcdc/00/00\a\x1b]4;2;#cd0000\a"},
+        AnswerCase{.name = "AnOverlongAnswerIsSwallowedWhole",
+                   .bytes = "\x1b]4;1;rgb:cdcd/0000/0000;" + std::string(200, '9') + ";2;rgb:0000/cdcd/0000\az",
+                   .keys = {chr('z')},
+                   .slot1 = XtermRed}),
+    [](const testing::TestParamInfo<AnswerCase>& param) { return std::string(param.param.name); });
+
+// A slow link may deliver an answer in parts with a pause between them. The host expires
+// the decoder once its pending timeout has passed without a byte, as here.
+TEST(TerminalAnswers, AnAnswerSplitByAPauseStaysAnAnswer) {
+  constexpr int PauseMs = 400;
+  const char* const cases[][2] = {
+      {"\x1b]4;1;rgb:cd", "cd/0000/0000\a"},
+      {"\x1b[?64;1;2", ";6;22c"},
+  };
+  for (const auto& parts : cases) {
+    KeyDecoder decoder;
+    std::vector<InputEvent> events;
+    for (const char* part : parts) {
+      for (const char* byte = part; *byte != 0; ++byte) {
+        const auto decoded = decoder.feed(static_cast<uint8_t>(*byte));
+        events.insert(events.end(), decoded.begin(), decoded.end());
+      }
+      if (decoder.pendingTimeoutMs() >= 0 && decoder.pendingTimeoutMs() <= PauseMs) {
+        const auto decoded = decoder.expire();
+        events.insert(events.end(), decoded.begin(), decoded.end());
+      }
+    }
+    EXPECT_EQ(events, std::vector<InputEvent>{}) << parts[0];
+    EXPECT_EQ(decoder.pendingTimeoutMs(), -1) << parts[0];
+  }
+}
+
+TEST(ParseRgbSpecification, ScalesOneToFourHexDigitsToEightBits) {
+  struct Case {
+    const char* text;
+    std::optional<Rgb8> colour;
+  };
+  const Case cases[] = {
+      {"rgb:cdcd/0000/0000", Rgb8{0xCD, 0, 0}},
+      {"rgb:cd/00/ff", Rgb8{0xCD, 0, 0xFF}},
+      {"rgb:f/8/0", Rgb8{0xFF, 0x88, 0}},
+      {"rgb:fff/800/000", Rgb8{0xFF, 0x80, 0}},
+      {"rgb:ffff/8000/0000", Rgb8{0xFF, 0x80, 0}},
+      {"rgb:cdcd/0000", std::nullopt},
+      {"rgb:cdcd/0000/0000/0000", std::nullopt},
+      {"rgb:cdcdc/00/00", std::nullopt},
+      {"rgb:/00/00", std::nullopt},
+      {"rgb:zz/00/00", std::nullopt},
+      {"#cd0000", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(terminal::parseRgbSpecification(c.text), c.colour) << c.text;
+  }
+}
+
+}  // namespace
