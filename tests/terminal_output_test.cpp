@@ -289,6 +289,8 @@ const FormCase Forms[] = {
     {"NoColour", {ColourDepth::None, PaletteControl::None, false}},
     {"XtermPalette", {ColourDepth::TrueColour, PaletteControl::Osc4, true}},
     {"LinuxConsolePalette", {ColourDepth::Indexed16, PaletteControl::LinuxConsole, true}},
+    {"TrueColourSynchronized", {ColourDepth::TrueColour, PaletteControl::None, true, true}},
+    {"XtermPaletteSynchronized", {ColourDepth::TrueColour, PaletteControl::Osc4, true, true}},
 };
 
 class PresentingInEachForm : public Presenting, public testing::WithParamInterface<FormCase> {
@@ -382,7 +384,30 @@ TEST_P(PresentingInEachForm, ReleaseGivesThePaletteBackAndKeepsThePictureInItsCo
 
 const auto FormName = [](const testing::TestParamInfo<FormCase>& param) { return param.param.name; };
 INSTANTIATE_TEST_SUITE_P(Forms, PresentingInEachForm, testing::ValuesIn(Forms), FormName);
-INSTANTIATE_TEST_SUITE_P(PaletteForms, PresentingThroughThePalette, testing::Values(Forms[4], Forms[5]), FormName);
+INSTANTIATE_TEST_SUITE_P(PaletteForms, PresentingThroughThePalette, testing::Values(Forms[4], Forms[5], Forms[7]), FormName);
+
+// A terminal that keeps its picture between the two marks of private mode 2026 never
+// shows a fade step half drawn: every present that sends anything is one such update.
+TEST(PresentingSynchronized, BracketsEachPresentThatSendsAnything) {
+  platform::EmulatedPc pc;
+  FramePresenter presenter({80, 25}, {ColourDepth::TrueColour, PaletteControl::None, true, true});
+  constexpr std::string_view Begin = "\x1b[?2026h";
+  constexpr std::string_view End = "\x1b[?2026l";
+  const auto present = [&presenter, &pc] {
+    std::string out;
+    presenter.present(platform::captureFrame(pc), out);
+    return out;
+  };
+  const auto bracketed = [&](const std::string& out) {
+    return out.starts_with(Begin) && out.ends_with(End) && out.find(Begin, 1) == std::string::npos &&
+           out.find(End) == out.size() - End.size();
+  };
+  EXPECT_TRUE(bracketed(present())) << "the first screen";
+  pc.adapter().dac()[1] = {0, 0, 20};
+  pc.adapter().putCell(3, 3, 'x', 0x1F);
+  EXPECT_TRUE(bracketed(present())) << "a fade step";
+  EXPECT_EQ(present(), "") << "nothing changed: no marks either";
+}
 
 TEST(PresentingOnTheLinuxConsole, SendsAFadeStepAsItsOwnPaletteSequences) {
   platform::EmulatedPc pc;

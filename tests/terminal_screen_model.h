@@ -311,6 +311,10 @@ class ScreenModel {
         return;
       }
       const int slot = std::stoi(std::string(pairs.substr(0, separator)));
+      if (pairs.substr(separator + 1, 1) == "?") {  // a query: answered by real terminals only
+        pairs.remove_prefix(std::min(pairs.size(), separator + 3));
+        continue;
+      }
       const std::string_view colour = pairs.substr(separator + 1, 12);
       const int red = hexByte(colour, 4);
       const int green = hexByte(colour, 7);
@@ -332,6 +336,9 @@ class ScreenModel {
   }
 
   size_t controlSequence(std::string_view bytes, size_t i) {
+    if (const size_t end = query(bytes, i); end != 0) {
+      return end;
+    }
     const bool isPrivate = i < bytes.size() && bytes[i] == '?';
     if (isPrivate) {
       ++i;
@@ -359,6 +366,8 @@ class ScreenModel {
     const int count = std::max(1, numbers[0]);
     if (isPrivate && numbers == std::vector<int>{25} && (final == 'h' || final == 'l')) {
       cursorVisible_ = final == 'h';
+    } else if (isPrivate && numbers == std::vector<int>{2026} && (final == 'h' || final == 'l')) {
+      // A synchronized update: a real terminal holds its drawing until the end.
     } else if (isPrivate) {
       faults_.push_back(std::string("unknown private mode ending in ") + final);
     } else if (final == 'H') {
@@ -394,6 +403,17 @@ class ScreenModel {
       faults_.push_back(std::string("unknown sequence ending in ") + final);
     }
     return i + 1;
+  }
+
+  // The start-up queries (DA1, XTVERSION, DECRQM), which change nothing on the screen: the
+  // index after the one at `i`, or 0 when `i` begins none of them.
+  static size_t query(std::string_view bytes, size_t i) {
+    for (const std::string_view asked : {"c", ">0q", "?2026$p"}) {
+      if (bytes.substr(i, asked.size()) == asked) {
+        return i + asked.size();
+      }
+    }
+    return 0;
   }
 
   void sgr(const std::vector<int>& numbers) {

@@ -328,6 +328,24 @@ void FramePresenter::scrollMovedRows(std::string& out) {
 }
 
 void FramePresenter::present(const platform::Frame& frame, std::string& out) {
+  if (!capabilities_.synchronizedUpdates) {
+    draw(frame, out);
+    return;
+  }
+  // The terminal holds its picture from the first mark to the second: a frame is never
+  // seen half drawn. A present that changes nothing sends no marks either.
+  const size_t start = out.size();
+  escape::synchronizedUpdate(true, out);
+  const size_t drawingStart = out.size();
+  draw(frame, out);
+  if (out.size() == drawingStart) {
+    out.resize(start);
+  } else {
+    escape::synchronizedUpdate(false, out);
+  }
+}
+
+void FramePresenter::draw(const platform::Frame& frame, std::string& out) {
   if (!fits()) {
     presentTooSmall(out);
     return;

@@ -83,6 +83,8 @@ class FramePresenter {
   // on row 25, as a real 24-row screen would have scrolled, else 0.
   uint8_t firstShownRow(const platform::Frame& frame) const;
   uint8_t shownRows() const;
+  // What present() sends, without the marks of a synchronized update.
+  void draw(const platform::Frame& frame, std::string& out);
   void presentTooSmall(std::string& out);
   void presentPalette(const platform::Frame& frame, std::string& out);
   void resetPalette(std::string& out);
