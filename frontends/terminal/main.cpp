@@ -15,6 +15,7 @@
 #include "frontends/terminal/signal_handling.h"
 #include "frontends/terminal/terminal_device.h"
 #include "frontends/terminal/terminal_host.h"
+#include "frontends/terminal/terminal_report.h"
 #include "platform/emulated/emulated_pc.h"
 #include "platform/emulated/program_runner.h"
 
@@ -47,6 +48,13 @@ int main(int argc, char** argv) {
                      colourChoice = *choice;
                      return "";
                    }});
+  bool reportOnly = false;
+  commandLine.add({.longName = "terminal-report",
+                   .help = "print what the terminal answered and the colours chosen for it, and exit",
+                   .apply = [&reportOnly](std::string_view) -> std::string {
+                     reportOnly = true;
+                     return "";
+                   }});
   if (const auto exitCode = frontend::takeCommandLine(commandLine, options, Description, argc, argv)) {
     return *exitCode;
   }
@@ -68,11 +76,14 @@ int main(int argc, char** argv) {
   // neither write to it nor read its answers, and then goes by the environment alone.
   const bool foreground = device.enterRawMode();
   std::string earlyInput;
-  const terminal::TerminalCapabilities capabilities =
-      terminal::detectCapabilities(device.fd(), colourChoice, earlyInput,
-                                   foreground ? terminal::QueryTimeout : std::chrono::milliseconds(0))
-          .decision.capabilities;
-  terminal::TerminalHost host(device, capabilities);
+  const terminal::Detection detection = terminal::detectCapabilities(
+      device.fd(), colourChoice, earlyInput, foreground ? terminal::QueryTimeout : std::chrono::milliseconds(0));
+  if (reportOnly) {
+    device.restoreModes();
+    std::fputs(terminal::describeDetection(detection).c_str(), stdout);
+    return 0;
+  }
+  terminal::TerminalHost host(device, detection.decision.capabilities);
   pc.setHost(&host);
   host.takeEarlyInput(pc, earlyInput);
   const platform::ProgramOutcome outcome = platform::runProgram(pc, &quorbel::programEntry);

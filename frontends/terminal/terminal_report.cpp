@@ -1,0 +1,137 @@
+#include "frontends/terminal/terminal_report.h"
+
+#include <cstdio>
+#include <string_view>
+
+namespace terminal {
+
+namespace {
+
+std::string quoted(std::string_view text) {
+  std::string out = "\"";
+  for (const char character : text) {
+    const auto byte = static_cast<unsigned char>(character);
+    if (byte < 0x20 || byte >= 0x7F || character == '"' || character == '\\') {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+      out += escaped;
+    } else {
+      out += character;
+    }
+  }
+  return out + "\"";
+}
+
+std::string colour(const std::optional<platform::Rgb8>& rgb) {
+  if (!rgb) {
+    return "no answer";
+  }
+  char text[16];
+  std::snprintf(text, sizeof text, "#%02x%02x%02x", rgb->red, rgb->green, rgb->blue);
+  return text;
+}
+
+std::string_view depthName(ColourDepth depth) {
+  switch (depth) {
+    case ColourDepth::None:
+      return "none";
+    case ColourDepth::Indexed16:
+      return "16 colours";
+    case ColourDepth::Indexed256:
+      return "256 colours";
+    case ColourDepth::TrueColour:
+      return "24-bit colour";
+  }
+  return "";
+}
+
+std::string_view paletteName(PaletteControl palette) {
+  switch (palette) {
+    case PaletteControl::None:
+      return "not used";
+    case PaletteControl::Osc4:
+      return "OSC 4";
+    case PaletteControl::LinuxConsole:
+      return "the Linux console's";
+  }
+  return "";
+}
+
+std::string_view modeName(ModeSupport support) {
+  switch (support) {
+    case ModeSupport::NotAnswered:
+      return "no answer";
+    case ModeSupport::NotRecognised:
+      return "not recognised";
+    case ModeSupport::Set:
+      return "known, set";
+    case ModeSupport::Reset:
+      return "known, reset";
+    case ModeSupport::PermanentlySet:
+      return "permanently set";
+    case ModeSupport::PermanentlyReset:
+      return "permanently reset";
+  }
+  return "";
+}
+
+std::string_view checkName(PaletteCheck check) {
+  switch (check) {
+    case PaletteCheck::NotMade:
+      return "not made";
+    case PaletteCheck::Applied:
+      return "both new colours taken";
+    case PaletteCheck::NotApplied:
+      return "the new colours were not both taken";
+  }
+  return "";
+}
+
+void line(std::string& out, std::string_view name, std::string_view value) {
+  out += name;
+  out += ": ";
+  out += value;
+  out += '\n';
+}
+
+}  // namespace
+
+std::string describeDetection(const Detection& detection) {
+  const TerminalDescription& terminal = detection.terminal;
+  const QueryAnswers& answers = detection.firstAnswers;
+  std::string out;
+  line(out, "TERM", quoted(terminal.term));
+  line(out, "COLORTERM", quoted(terminal.colorTerm));
+  line(out, "inside tmux", terminal.tmux ? "yes (TMUX is set)" : "no");
+  line(out, "inside GNU screen", terminal.gnuScreen ? "yes (STY is set)" : "no");
+  if (terminal.terminfoFound) {
+    line(out, "terminfo colors", std::to_string(terminal.colours));
+    line(out, "terminfo RGB or Tc", terminal.directColour ? "yes" : "no");
+    line(out, "terminfo bce", terminal.backgroundColourErase ? "yes" : "no");
+  } else {
+    line(out, "terminfo", "no entry for TERM");
+  }
+  if (!detection.asked) {
+    line(out, "queries", "not sent");
+  } else {
+    line(out, "device attributes (DA1)",
+         answers.deviceAttributesAnswers > 0 ? quoted(answers.deviceAttributes.view()) : "no answer");
+    line(out, "version (XTVERSION)", answers.version.length > 0 ? quoted(answers.version.view()) : "no answer");
+    line(out, "synchronized updates (mode 2026)", modeName(answers.synchronizedOutput));
+    line(out, "palette slot 1", colour(answers.slots[1]));
+    line(out, "palette slot 2", colour(answers.slots[2]));
+    line(out, "palette check", checkName(detection.paletteCheck));
+    if (detection.paletteCheck != PaletteCheck::NotMade) {
+      line(out, "palette slots 1 and 2 read back",
+           colour(detection.secondAnswers.slots[1]) + ", " + colour(detection.secondAnswers.slots[2]));
+    }
+  }
+  const TerminalCapabilities& chosen = detection.decision.capabilities;
+  line(out, "chosen colours", depthName(chosen.depth));
+  line(out, "chosen palette commands", paletteName(chosen.palette));
+  line(out, "chosen synchronized updates", chosen.synchronizedUpdates ? "yes" : "no");
+  line(out, "because", detection.decision.reason);
+  return out;
+}
+
+}  // namespace terminal

@@ -1,0 +1,55 @@
+// The terminal report as a user reads it: the answers as printable text, the check's
+// outcome, and the form chosen with its reason.
+#include "frontends/terminal/terminal_report.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using terminal::Detection;
+
+TEST(TerminalReport, ShowsTheAnswersTheCheckAndTheChoiceWithItsReason) {
+  Detection detection;
+  detection.terminal.term = "xterm";
+  detection.terminal.terminfoFound = true;
+  detection.terminal.colours = 8;
+  detection.asked = true;
+  detection.firstAnswers.slots[1] = platform::Rgb8{0xCD, 0, 0};
+  detection.firstAnswers.slots[2] = platform::Rgb8{0, 0xCD, 0};
+  detection.firstAnswers.version.assign("XTerm(379)\x1b");
+  detection.firstAnswers.deviceAttributesAnswers = 1;
+  detection.firstAnswers.deviceAttributes.assign("?64;1;2");
+  detection.secondAnswers = detection.firstAnswers;
+  detection.secondAnswers.slots[1] = terminal::PaletteCheckColours[0];
+  detection.secondAnswers.slots[2] = terminal::PaletteCheckColours[1];
+  detection.paletteCheck = terminal::PaletteCheck::Applied;
+  detection.decision = terminal::chooseCapabilities(terminal::ColourChoice::Auto, detection.terminal,
+                                                    detection.firstAnswers, detection.paletteCheck);
+  const std::string report = terminal::describeDetection(detection);
+  for (const char* line : {
+           "TERM: \"xterm\"\n",
+           "terminfo colors: 8\n",
+           "version (XTVERSION): \"XTerm(379)\\x1b\"\n",  // a control byte never reaches the terminal raw
+           "device attributes (DA1): \"?64;1;2\"\n",
+           "palette slot 1: #cd0000\n",
+           "palette check: both new colours taken\n",
+           "palette slots 1 and 2 read back: #a90102, #01a902\n",
+           "chosen colours: 24-bit colour\n",
+           "chosen palette commands: OSC 4\n",
+           "because: the terminal took two new palette colours in one command and answered with them\n",
+       }) {
+    EXPECT_NE(report.find(line), std::string::npos) << line << "in:\n" << report;
+  }
+}
+
+TEST(TerminalReport, SaysWhenNothingWasAsked) {
+  Detection detection;
+  detection.terminal.term = "linux";
+  detection.decision = terminal::chooseCapabilities(terminal::ColourChoice::Auto, detection.terminal, {});
+  const std::string report = terminal::describeDetection(detection);
+  EXPECT_NE(report.find("queries: not sent\n"), std::string::npos) << report;
+  EXPECT_NE(report.find("terminfo: no entry for TERM\n"), std::string::npos) << report;
+  EXPECT_NE(report.find("chosen palette commands: the Linux console's\n"), std::string::npos) << report;
+}
+
+}  // namespace
