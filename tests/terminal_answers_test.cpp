@@ -1,6 +1,8 @@
 // The terminal's answers to the start-up queries, as real terminals send them: each is
 // recorded, and none reaches the show as a key, however it ends, in whatever order and
 // however it is split, while the keys typed among them still count.
+#include "frontends/terminal/terminal_answers.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -9,7 +11,6 @@
 #include <vector>
 
 #include "frontends/terminal/key_decoder.h"
-#include "frontends/terminal/terminal_answers.h"
 
 namespace {
 
@@ -122,8 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
                    .synchronizedOutput = ModeSupport::NotRecognised},
         AnswerCase{.name = "OtherModesAndReportsAreNoKeysEither", .bytes = "\x1b[?1049;1$y\x1b[12;40R"},
         AnswerCase{.name = "AnAnswerCutShortByCancel", .bytes = "\x1b]4;1;rgb:cd\x18x", .keys = {chr('x')}},
-        AnswerCase{.name = "AMalformedColourIsNoColour",
-                   .bytes = "\x1b]4;1;rgb:cdcdc/00/00\a\x1b]4;2;#cd0000\a"},
+        AnswerCase{.name = "AMalformedColourIsNoColour", .bytes = "\x1b]4;1;rgb:cdcdc/00/00\a\x1b]4;2;#cd0000\a"},
         AnswerCase{.name = "AnOverlongAnswerIsSwallowedWhole",
                    .bytes = "\x1b]4;1;rgb:cdcd/0000/0000;" + std::string(200, '9') + ";2;rgb:0000/cdcd/0000\az",
                    .keys = {chr('z')},

@@ -95,8 +95,8 @@ TEST(ChooseCapabilities, TakesThePaletteOnlyWhereItWasSeenToWorkOrAskedFor) {
        PaletteCheck::NotApplied, ColourDepth::TrueColour, PaletteControl::None},
       {"an answer without a check is not enough", ColourChoice::Auto, described("xterm-256color", 256), answered,
        PaletteCheck::NotMade, ColourDepth::TrueColour, PaletteControl::None},
-      {"tmux 3.3 takes OSC 4 unasked", ColourChoice::Auto, described("tmux-256color", 256),
-       withVersion("tmux 3.3a"), PaletteCheck::NotMade, ColourDepth::Indexed256, PaletteControl::Osc4},
+      {"tmux 3.3 takes OSC 4 unasked", ColourChoice::Auto, described("tmux-256color", 256), withVersion("tmux 3.3a"),
+       PaletteCheck::NotMade, ColourDepth::Indexed256, PaletteControl::Osc4},
       {"a development tmux", ColourChoice::Auto, described("tmux-256color", 256), withVersion("tmux next-3.4"),
        PaletteCheck::NotMade, ColourDepth::Indexed256, PaletteControl::Osc4},
       {"tmux 3.2 does not", ColourChoice::Auto, described("tmux-256color", 256), withVersion("tmux 3.2"),
@@ -131,7 +131,7 @@ TEST(ChooseCapabilities, TakesThePaletteOnlyWhereItWasSeenToWorkOrAskedFor) {
 
 TEST(ChooseCapabilities, SynchronizesUpdatesWhereTheTerminalKnowsTheMode) {
   const std::pair<ModeSupport, bool> cases[] = {
-      {ModeSupport::NotAnswered, false}, {ModeSupport::NotRecognised, false}, {ModeSupport::Set, true},
+      {ModeSupport::NotAnswered, false}, {ModeSupport::NotRecognised, false},    {ModeSupport::Set, true},
       {ModeSupport::Reset, true},        {ModeSupport::PermanentlyReset, false},
   };
   for (const auto& [support, synchronized] : cases) {
@@ -155,8 +155,7 @@ TEST(PaletteCheck, AppliedOnlyWhenBothSlotsAnswerWithTheNewColours) {
   QueryAnswers silent;
   EXPECT_EQ(terminal::judgePaletteCheck(silent), PaletteCheck::NotApplied);
   // The check is put back one slot per command, each with the colour it answered first.
-  EXPECT_EQ(terminal::paletteCheckRestore(withPalette()),
-            "\x1b]4;1;rgb:cd/00/00\x1b\\\x1b]4;2;rgb:00/cd/00\x1b\\");
+  EXPECT_EQ(terminal::paletteCheckRestore(withPalette()), "\x1b]4;1;rgb:cd/00/00\x1b\\\x1b]4;2;rgb:00/cd/00\x1b\\");
 }
 
 TEST(NeedsQueries, AsksEveryTerminalButTheLinuxConsoleAndDumbOnes) {

@@ -384,7 +384,8 @@ TEST_P(PresentingInEachForm, ReleaseGivesThePaletteBackAndKeepsThePictureInItsCo
 
 const auto FormName = [](const testing::TestParamInfo<FormCase>& param) { return param.param.name; };
 INSTANTIATE_TEST_SUITE_P(Forms, PresentingInEachForm, testing::ValuesIn(Forms), FormName);
-INSTANTIATE_TEST_SUITE_P(PaletteForms, PresentingThroughThePalette, testing::Values(Forms[4], Forms[5], Forms[7]), FormName);
+INSTANTIATE_TEST_SUITE_P(PaletteForms, PresentingThroughThePalette, testing::Values(Forms[4], Forms[5], Forms[7]),
+                         FormName);
 
 // A terminal that keeps its picture between the two marks of private mode 2026 never
 // shows a fade step half drawn: every present that sends anything is one such update.

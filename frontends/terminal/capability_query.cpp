@@ -17,8 +17,8 @@ using Clock = std::chrono::steady_clock;
 
 // Sends `queries` and reads until the terminal's DA1 answers number `rounds`, or until
 // `timeout` passed. The answers are the decoder's.
-void exchange(int fd, std::string_view queries, unsigned rounds, std::chrono::milliseconds timeout,
-              KeyDecoder& decoder, std::string& input) {
+void exchange(int fd, std::string_view queries, unsigned rounds, std::chrono::milliseconds timeout, KeyDecoder& decoder,
+              std::string& input) {
   if (!writeFully(fd, queries)) {
     return;
   }
@@ -70,8 +70,7 @@ Detection detectCapabilities(int fd, ColourChoice choice, std::string& input, st
       (void)writeFully(fd, paletteCheckRestore(first));
     }
   }
-  detection.decision =
-      chooseCapabilities(choice, detection.terminal, detection.firstAnswers, detection.paletteCheck);
+  detection.decision = chooseCapabilities(choice, detection.terminal, detection.firstAnswers, detection.paletteCheck);
   return detection;
 }
 

@@ -21,9 +21,9 @@ constexpr std::array<char, 5> StringIntroducers = {']', 'P', 'X', '^', '_'};
 // What a byte does in a state, besides the state it leads to.
 enum class Action : uint8_t {
   Ignore,
-  Print,             // a character of its own
-  Execute,           // a control byte of its own; a sequence being read goes on
-  BeginUtf8,         // the first byte of a multi-byte character
+  Print,      // a character of its own
+  Execute,    // a control byte of its own; a sequence being read goes on
+  BeginUtf8,  // the first byte of a multi-byte character
   ContinueUtf8,
   BeginEscape,       // ESC: drops what was being read
   EscapeAgain,       // ESC after ESC: the first was the Esc key
@@ -206,7 +206,7 @@ int InputTokenizer::pendingTimeoutMs() const {
     case State::CsiIntermediate:
     case State::CsiIgnore:
       return current_.bodyLength > 0 && isPrivateMarker(current_.bodyBytes[0]) ? UnfinishedAnswerMs
-                                                                                : UnfinishedSequenceMs;
+                                                                               : UnfinishedSequenceMs;
     default:
       return UnfinishedSequenceMs;
   }

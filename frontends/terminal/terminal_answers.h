@@ -16,11 +16,11 @@ namespace terminal {
 // DECRPM's answer to DECRQM for a private mode: CSI ? mode ; value $ y.
 enum class ModeSupport : uint8_t {
   NotAnswered,
-  NotRecognised,      // 0
-  Set,                // 1
-  Reset,              // 2
-  PermanentlySet,     // 3
-  PermanentlyReset,   // 4
+  NotRecognised,     // 0
+  Set,               // 1
+  Reset,             // 2
+  PermanentlySet,    // 3
+  PermanentlyReset,  // 4
 };
 
 // A short answer's text, kept without allocating: answers may arrive while the show runs.
@@ -37,7 +37,7 @@ struct QueryAnswers {
   static constexpr size_t Slots = 16;
   // The colour each palette slot last answered with (OSC 4 ; n ; rgb:...), as 8 bits.
   std::array<std::optional<platform::Rgb8>, Slots> slots{};
-  AnswerText version;  // XTVERSION's text, as "XTerm(379)" or "tmux 3.3a"
+  AnswerText version;                                         // XTVERSION's text, as "XTerm(379)" or "tmux 3.3a"
   ModeSupport synchronizedOutput = ModeSupport::NotAnswered;  // private mode 2026
   // DA1 answers so far: every terminal answers DA1, last of each round of queries.
   unsigned deviceAttributesAnswers = 0;

@@ -104,9 +104,7 @@ ColourDepth colourDepthFor(const TerminalDescription& terminal) {
   return terminal.colours >= 8 ? ColourDepth::Indexed16 : ColourDepth::None;
 }
 
-bool needsQueries(const TerminalDescription& terminal) {
-  return !isDumb(terminal) && !isLinuxConsole(terminal);
-}
+bool needsQueries(const TerminalDescription& terminal) { return !isDumb(terminal) && !isLinuxConsole(terminal); }
 
 std::string startupQueries() {
   std::string queries;
@@ -149,8 +147,8 @@ PaletteCheck judgePaletteCheck(const QueryAnswers& second) {
              : PaletteCheck::NotApplied;
 }
 
-ColourDecision chooseCapabilities(ColourChoice choice, const TerminalDescription& terminal,
-                                  const QueryAnswers& answers, PaletteCheck check) {
+ColourDecision chooseCapabilities(ColourChoice choice, const TerminalDescription& terminal, const QueryAnswers& answers,
+                                  PaletteCheck check) {
   ColourDecision decision;
   TerminalCapabilities& capabilities = decision.capabilities;
   capabilities.erasesInBackground = terminal.backgroundColourErase;

@@ -93,7 +93,7 @@ struct ColourDecision {
   std::string reason;
 };
 // The capabilities for the user's choice; `answers` and `check` only matter for Auto.
-ColourDecision chooseCapabilities(ColourChoice choice, const TerminalDescription& terminal,
-                                  const QueryAnswers& answers, PaletteCheck check = PaletteCheck::NotMade);
+ColourDecision chooseCapabilities(ColourChoice choice, const TerminalDescription& terminal, const QueryAnswers& answers,
+                                  PaletteCheck check = PaletteCheck::NotMade);
 
 }  // namespace terminal
