@@ -363,6 +363,13 @@ TEST_P(PresentingThroughThePalette, AFadeStepSendsOnlyTheChangedSlots) {
   EXPECT_EQ(out.find('A'), std::string::npos) << "no cell is written again";
   EXPECT_EQ(model_.cell(0, 0).background, (Rgb8{0, 0, 81}));
   EXPECT_EQ(model_.cell(0, 0).foreground, (Rgb8{203, 203, 0}));
+  if (capabilities_.palette == PaletteControl::Osc4) {
+    // xterm shows new slot colours only at its next screen update: a cursor move follows.
+    const size_t slots = out.rfind("\x1b]4;");
+    ASSERT_NE(slots, std::string::npos);
+    const size_t move = out.find("H", slots);
+    EXPECT_TRUE(move != std::string::npos && out.rfind("\x1b[", move) > slots) << "a cursor move after the slots";
+  }
 }
 
 TEST_P(PresentingInEachForm, ReleaseGivesThePaletteBackAndKeepsThePictureInItsColours) {

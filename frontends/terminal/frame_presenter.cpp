@@ -363,7 +363,9 @@ void FramePresenter::draw(const platform::Frame& frame, std::string& out) {
     shown_.fill(UnknownCell);
   }
   cursorHiddenForDrawing_ = false;
+  const size_t beforePalette = out.size();
   presentPalette(frame, out);
+  const bool slotsSent = out.size() != beforePalette;
   const Inks inks = inksFor(frame);
   const int lines = std::min<int>(shownRows(), ScreenRows - firstRow);
   for (int line = 0; line < lines; ++line) {
@@ -400,6 +402,15 @@ void FramePresenter::draw(const platform::Frame& frame, std::string& out) {
     }
   }
   shownValid_ = true;
+  if (slotsSent && capabilities_.palette == PaletteControl::Osc4) {
+    // xterm takes the new colours of OSC 4 at once but draws them only at its next
+    // screen update; a cursor move is one, and the cheapest.
+    const int column = cursorColumn_ == Unknown ? 0 : cursorColumn_;
+    const int row = cursorRow_ == Unknown ? 0 : cursorRow_;
+    escape::cursorPosition(column, row, out);
+    cursorColumn_ = column;
+    cursorRow_ = row;
+  }
   const bool cursorOnScreen = frame.cursorRow >= firstRow && frame.cursorRow - firstRow < shownRows();
   if (frame.cursorVisible() && cursorOnScreen) {
     moveTo(frame.cursorColumn, frame.cursorRow - firstRow, out);
