@@ -72,6 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "\x1b]4;1;rgb:cd/00/0a;15;rgb:ff/ff/ff\x1b\\"},
         SequenceCase{"EmptyPaletteCommandSendsNothing", [](std::string& o) { escape::PaletteCommand palette(o); }, ""},
         SequenceCase{"PaletteReset", [](std::string& o) { escape::paletteReset(o); }, "\x1b]104\x1b\\"},
+        SequenceCase{"PaletteSlotReset", [](std::string& o) { escape::paletteSlotReset(9, o); }, "\x1b]104;9\x1b\\"},
         SequenceCase{"LinuxConsolePaletteSlot",
                      [](std::string& o) {
                        escape::linuxPaletteSet(4, {0xaa, 0x55, 0x00}, o);

@@ -126,6 +126,7 @@ TEST(ChooseCapabilities, TakesThePaletteOnlyWhereItWasSeenToWorkOrAskedFor) {
     EXPECT_EQ(chosen.capabilities.depth, c.depth) << c.name;
     EXPECT_EQ(chosen.capabilities.palette, c.palette) << c.name;
     EXPECT_FALSE(chosen.reason.empty()) << c.name;
+    EXPECT_EQ(chosen.capabilities.ownPalette, c.answers.slots) << c.name << ": given back as answered";
   }
 }
 

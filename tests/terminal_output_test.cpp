@@ -457,6 +457,34 @@ TEST(PresentingWithThePalette, ACrashRestoreHasTheResetOfItsForm) {
   EXPECT_EQ(FramePresenter({80, 25}).paletteRestore(), "");
 }
 
+// A shell theme may have set the terminal's palette before the show: what it answered at
+// start is what it gets back, and a slot that did not answer gets its default.
+TEST(PresentingWithThePalette, GivesEachSlotBackAsTheTerminalAnsweredAtStart) {
+  TerminalCapabilities capabilities{ColourDepth::TrueColour, PaletteControl::Osc4, true};
+  for (size_t slot = 0; slot < capabilities.ownPalette.size(); ++slot) {
+    capabilities.ownPalette[slot] = testing_terminal::ModelDefaultSlots[slot];
+  }
+  constexpr Rgb8 Themed{0x28, 0x2a, 0x36};
+  capabilities.ownPalette[0] = Themed;
+  capabilities.ownPalette[9].reset();
+  platform::EmulatedPc pc;
+  FramePresenter presenter({80, 25}, capabilities);
+  CheckedScreen model(80, 25, capabilities);
+  model.feed("\x1b]4;0;rgb:28/2a/36\x1b\\\x1b]4;9;rgb:01/02/03\x1b\\");  // the theme
+  std::string out;
+  pc.adapter().dac()[1] = {0, 0, 20};
+  presenter.present(platform::captureFrame(pc), out);
+  presenter.release(platform::captureFrame(pc), out);
+  model.feed(out);
+  EXPECT_TRUE(model.faults().empty()) << model.faults().front();
+  EXPECT_EQ(model.slot(0), Themed);
+  EXPECT_EQ(model.slot(9), testing_terminal::ModelDefaultSlots[9]);
+  for (size_t slot = 1; slot < 16; ++slot) {
+    EXPECT_EQ(model.slot(slot), testing_terminal::ModelDefaultSlots[slot]) << slot;
+  }
+  EXPECT_EQ(presenter.paletteRestore().find("\x1b]104\x1b\\"), std::string::npos) << "never all slots at once";
+}
+
 // ---- Scrolling and erasing ------------------------------------------------------------
 
 class PresentingUpdates : public Presenting, public testing::WithParamInterface<bool> {

@@ -122,7 +122,16 @@ class ScreenModel {
   int bells() const { return bells_; }
   const std::vector<std::string>& faults() const { return faults_; }
   // Whether any palette slot differs from the model's own colours.
-  bool paletteChanged() const { return paletteChanged_; }
+  platform::Rgb8 slot(size_t index) const { return palette_[index]; }
+  // Whether a slot of the 16 holds another colour than the terminal's own.
+  bool paletteChanged() const {
+    for (size_t slot = 0; slot < ModelDefaultSlots.size(); ++slot) {
+      if (!(palette_[slot] == ModelDefaultSlots[slot])) {
+        return true;
+      }
+    }
+    return false;
+  }
   // Slots set by palette commands so far, counting each slot of each command.
   int slotsSet() const { return slotsSet_; }
 
@@ -163,7 +172,6 @@ class ScreenModel {
       const auto grey = static_cast<uint8_t>(8 + 10 * (index - 232));
       palette_[index] = {grey, grey, grey};
     }
-    paletteChanged_ = false;
   }
 
   RawCell blank() const {
@@ -294,6 +302,13 @@ class ScreenModel {
     const std::string_view body = bytes.substr(i, end - i);
     if (body == "104") {
       resetPalette();
+    } else if (body.substr(0, 4) == "104;") {
+      const int slot = std::stoi(std::string(body.substr(4)));
+      if (slot < 0 || slot >= static_cast<int>(ModelDefaultSlots.size())) {
+        faults_.push_back("slot reset out of range");
+      } else {
+        palette_[static_cast<size_t>(slot)] = ModelDefaultSlots[static_cast<size_t>(slot)];
+      }
     } else if (body.substr(0, 2) == "4;") {
       paletteCommand(body.substr(2));
     } else {
@@ -331,7 +346,6 @@ class ScreenModel {
 
   void setSlot(int slot, const platform::Rgb8& colour) {
     palette_[static_cast<size_t>(slot)] = colour;
-    paletteChanged_ = true;
     ++slotsSet_;
   }
 
@@ -450,7 +464,6 @@ class ScreenModel {
   bool backgroundColourErase_;
   std::vector<RawCell> cells_;
   std::array<platform::Rgb8, 256> palette_{};
-  bool paletteChanged_ = false;
   int slotsSet_ = 0;
   int marginTop_ = 0;
   int marginBottom_;

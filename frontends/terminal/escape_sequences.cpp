@@ -130,6 +130,13 @@ void paletteReset(std::string& out) {
   out += St;
 }
 
+void paletteSlotReset(uint8_t slot, std::string& out) {
+  out += Osc;
+  out += "104;";
+  appendNumber(slot, out);
+  out += St;
+}
+
 void linuxPaletteSet(uint8_t slot, const platform::Rgb8& colour, std::string& out) {
   out += Osc;
   out.push_back('P');

@@ -90,6 +90,8 @@ class PaletteCommand {
 };
 // OSC 104: every slot back to the terminal's own colour.
 void paletteReset(std::string& out);
+// OSC 104 ; n: one slot back to the terminal's own colour.
+void paletteSlotReset(uint8_t slot, std::string& out);
 // The Linux console: ESC ] P n rrggbb (hex digits), reset with ESC ] R.
 void linuxPaletteSet(uint8_t slot, const platform::Rgb8& colour, std::string& out);
 void linuxPaletteReset(std::string& out);

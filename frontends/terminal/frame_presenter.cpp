@@ -245,7 +245,20 @@ void FramePresenter::resetPalette(std::string& out) {
 std::string FramePresenter::paletteRestore() const {
   std::string out;
   if (capabilities_.palette == PaletteControl::Osc4) {
-    escape::paletteReset(out);
+    const auto& own = capabilities_.ownPalette;
+    if (std::none_of(own.begin(), own.end(), [](const auto& slot) { return slot.has_value(); })) {
+      escape::paletteReset(out);
+      return out;
+    }
+    // One command per slot: some terminals take only the first colour of several.
+    for (uint8_t slot = 0; slot < own.size(); ++slot) {
+      if (own[slot]) {
+        escape::PaletteCommand command(out);
+        command.set(slot, *own[slot]);
+      } else {
+        escape::paletteSlotReset(slot, out);
+      }
+    }
   } else if (capabilities_.palette == PaletteControl::LinuxConsole) {
     escape::linuxPaletteReset(out);
   }

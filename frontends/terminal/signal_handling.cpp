@@ -21,7 +21,8 @@ sigset_t flagSignals;
 sigset_t sleepMask;
 
 volatile sig_atomic_t crashFd = -1;
-std::array<char, 16> crashPaletteBytes{};
+// Room for the 16 slots set one command each.
+std::array<char, 512> crashPaletteBytes{};
 volatile sig_atomic_t crashPaletteLength = 0;
 termios crashModes{};
 

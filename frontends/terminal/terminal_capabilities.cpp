@@ -108,8 +108,9 @@ bool needsQueries(const TerminalDescription& terminal) { return !isDumb(terminal
 
 std::string startupQueries() {
   std::string queries;
-  escape::paletteQuery(1, queries);
-  escape::paletteQuery(2, queries);
+  for (uint8_t slot = 0; slot < QueryAnswers::Slots; ++slot) {
+    escape::paletteQuery(slot, queries);
+  }
   escape::versionQuery(queries);
   escape::privateModeQuery(escape::SynchronizedUpdateMode, queries);
   escape::deviceAttributesQuery(queries);
@@ -155,6 +156,7 @@ ColourDecision chooseCapabilities(ColourChoice choice, const TerminalDescription
   capabilities.depth = colourDepthFor(terminal);
   capabilities.synchronizedUpdates =
       answers.synchronizedOutput == ModeSupport::Set || answers.synchronizedOutput == ModeSupport::Reset;
+  capabilities.ownPalette = answers.slots;
   const PaletteControl paletteForm = isLinuxConsole(terminal) ? PaletteControl::LinuxConsole : PaletteControl::Osc4;
   switch (choice) {
     case ColourChoice::Auto:

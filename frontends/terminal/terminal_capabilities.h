@@ -3,6 +3,7 @@
 // chooses its output from this alone.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -36,6 +37,10 @@ struct TerminalCapabilities {
   // Each present is bracketed as one synchronized update (private mode 2026), so that a
   // frame never shows half drawn.
   bool synchronizedUpdates = false;
+  // The terminal's own colours of the 16 slots, as it answered at start: what the palette
+  // is given back as (a theme the user's shell set included). A slot that did not answer
+  // is reset to the terminal's default.
+  std::array<std::optional<platform::Rgb8>, QueryAnswers::Slots> ownPalette{};
   friend bool operator==(const TerminalCapabilities&, const TerminalCapabilities&) = default;
 };
 
@@ -74,8 +79,8 @@ enum class PaletteCheck : uint8_t {
 // each gains synchronized updates where the terminal has them. The Linux console answers
 // none of them, and a dumb terminal may print them.
 bool needsQueries(const TerminalDescription& terminal);
-// The first round of start-up queries: palette slots 1 and 2, XTVERSION, private mode
-// 2026 (DECRQM), then DA1.
+// The first round of start-up queries: the 16 palette slots, XTVERSION, private mode 2026
+// (DECRQM), then DA1.
 std::string startupQueries();
 // The second round, when both slots answered: both set to PaletteCheckColours in one
 // command, asked again, then DA1.

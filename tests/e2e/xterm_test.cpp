@@ -52,14 +52,20 @@ TEST(ShowInXterm, DrawsThroughThePaletteXtermAnswersForAndGivesItBack) {
   const std::string sent = e2e::readWholeFile(log);
   RecordProperty("bytes_sent", static_cast<int>(sent.size()));
   const size_t firstSlot = sent.find("\x1b]4;0;rgb:");
-  const size_t lastSlot = sent.rfind("\x1b]4;");
-  const size_t reset = sent.rfind("\x1b]104\x1b\\");
-  ASSERT_NE(firstSlot, std::string::npos) << "xterm's answer chose the palette";
-  ASSERT_NE(reset, std::string::npos) << "the palette is given back";
-  EXPECT_GT(reset, lastSlot) << "after the last slot set";
+  ASSERT_NE(firstSlot, std::string::npos) << "xterm's answers chose the palette";
+  // Given back last, each slot in a command of its own, as xterm answered for it at start.
+  const size_t giveBack = sent.rfind("\x1b]4;0;rgb:");
+  size_t next = giveBack;
+  for (int slot = 1; slot < 16; ++slot) {
+    next = sent.find("\x1b]4;" + std::to_string(slot) + ";rgb:", next);
+    ASSERT_NE(next, std::string::npos) << "slot " << slot << " is given back";
+  }
+  EXPECT_EQ(sent.find("\x1b]4;", next + 1), std::string::npos) << "nothing set after the palette is given back";
   // xterm's answers show it takes 24-bit codes as well: the picture left standing after the
   // palette is given back is drawn in them.
-  EXPECT_EQ(sent.substr(0, lastSlot).find("\x1b[38;2;"), std::string::npos) << "the show is drawn through the palette";
+  const size_t lastFadeStep = sent.rfind("\x1b]4;", giveBack - 1);
+  EXPECT_EQ(sent.substr(0, lastFadeStep).find("\x1b[38;2;"), std::string::npos)
+      << "the show is drawn through the palette";
   // A 24-bit show is about 800 KB; through the palette a fade step is a few hundred bytes.
   EXPECT_LT(sent.size(), 150'000u);
 }
