@@ -63,14 +63,11 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      "\x1b[30;37;90;97;40;101m"},
         SequenceCase{"EmptySgrSendsNothing", [](std::string& o) { escape::Sgr sgr(o); }, ""},
-        SequenceCase{"PaletteSlotsShareOneCommand",
+        SequenceCase{"PaletteSlot",
                      [](std::string& o) {
-                       escape::PaletteCommand palette(o);
-                       palette.set(1, {0xcd, 0x00, 0x0a});
-                       palette.set(15, {0xff, 0xff, 0xff});
+                       escape::paletteSet(1, {0xcd, 0x00, 0x0a}, o);
                      },
-                     "\x1b]4;1;rgb:cd/00/0a;15;rgb:ff/ff/ff\x1b\\"},
-        SequenceCase{"EmptyPaletteCommandSendsNothing", [](std::string& o) { escape::PaletteCommand palette(o); }, ""},
+                     "\x1b]4;1;rgb:cd/00/0a\x1b\\"},
         SequenceCase{"PaletteReset", [](std::string& o) { escape::paletteReset(o); }, "\x1b]104\x1b\\"},
         SequenceCase{"PaletteSlotReset", [](std::string& o) { escape::paletteSlotReset(9, o); }, "\x1b]104;9\x1b\\"},
         SequenceCase{"LinuxConsolePaletteSlot",

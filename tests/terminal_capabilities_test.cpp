@@ -91,8 +91,8 @@ TEST(ChooseCapabilities, TakesThePaletteOnlyWhereItWasSeenToWorkOrAskedFor) {
       // xterm's entry promises 8 colours; its answer shows it has the 24-bit codes too.
       {"xterm took both colours", ColourChoice::Auto, described("xterm", 8), answered, PaletteCheck::Applied,
        ColourDepth::TrueColour, PaletteControl::Osc4},
-      {"st took only the first of two", ColourChoice::Auto, described("st-256color", 256), answered,
-       PaletteCheck::NotApplied, ColourDepth::TrueColour, PaletteControl::None},
+      {"a slot kept its colour", ColourChoice::Auto, described("st-256color", 256), answered, PaletteCheck::NotApplied,
+       ColourDepth::TrueColour, PaletteControl::None},
       {"an answer without a check is not enough", ColourChoice::Auto, described("xterm-256color", 256), answered,
        PaletteCheck::NotMade, ColourDepth::TrueColour, PaletteControl::None},
       {"tmux 3.3 takes OSC 4 unasked", ColourChoice::Auto, described("tmux-256color", 256), withVersion("tmux 3.3a"),

@@ -36,7 +36,7 @@ TEST(TerminalReport, ShowsTheAnswersTheCheckAndTheChoiceWithItsReason) {
            "palette slots 1 and 2 read back: #a90102, #01a902\n",
            "chosen colours: 24-bit colour\n",
            "chosen palette commands: OSC 4\n",
-           "because: the terminal took two new palette colours in one command and answered with them\n",
+           "because: the terminal took two new palette colours and answered with them\n",
        }) {
     EXPECT_NE(report.find(line), std::string::npos) << line << "in:\n" << report;
   }

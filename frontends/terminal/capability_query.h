@@ -1,6 +1,6 @@
 // Asks the terminal what it can do, once at start, in raw mode. The first round asks for
-// palette slots 1 and 2, XTVERSION, private mode 2026 and DA1; when both slots answered,
-// a second round sets them in one command, asks again and DA1, and then puts them back.
+// the 16 palette slots, XTVERSION, private mode 2026 and DA1; when both slots answered,
+// a second round sets both, asks again and DA1, and then puts them back.
 // Every terminal answers DA1 and answers in order, so its answer ends each round's wait;
 // a terminal that answers nothing at all costs one short timeout.
 #pragma once

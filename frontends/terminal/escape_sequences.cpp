@@ -102,26 +102,17 @@ void Sgr::indexed(unsigned selector, uint8_t index) {
   parameter(index);
 }
 
-PaletteCommand::~PaletteCommand() {
-  if (!empty_) {
-    out_ += St;
-  }
-}
-
-void PaletteCommand::set(uint8_t slot, const platform::Rgb8& colour) {
-  if (empty_) {
-    out_ += Osc;
-    out_.push_back('4');
-    empty_ = false;
-  }
-  out_.push_back(';');
-  appendNumber(slot, out_);
-  out_ += ";rgb:";
-  appendHexByte(colour.red, out_);
-  out_.push_back('/');
-  appendHexByte(colour.green, out_);
-  out_.push_back('/');
-  appendHexByte(colour.blue, out_);
+void paletteSet(uint8_t slot, const platform::Rgb8& colour, std::string& out) {
+  out += Osc;
+  out += "4;";
+  appendNumber(slot, out);
+  out += ";rgb:";
+  appendHexByte(colour.red, out);
+  out.push_back('/');
+  appendHexByte(colour.green, out);
+  out.push_back('/');
+  appendHexByte(colour.blue, out);
+  out += St;
 }
 
 void paletteReset(std::string& out) {

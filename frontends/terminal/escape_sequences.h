@@ -75,19 +75,10 @@ class Sgr {
 };
 
 // ---- Palette --------------------------------------------------------------------------
-// xterm-like terminals: OSC 4 ; slot ; rgb:RR/GG/BB for several slots in one command.
-class PaletteCommand {
- public:
-  explicit PaletteCommand(std::string& out) : out_(out) {}
-  PaletteCommand(const PaletteCommand&) = delete;
-  PaletteCommand& operator=(const PaletteCommand&) = delete;
-  ~PaletteCommand();
-  void set(uint8_t slot, const platform::Rgb8& colour);
-
- private:
-  std::string& out_;
-  bool empty_ = true;
-};
+// xterm-like terminals: OSC 4 ; slot ; rgb:RR/GG/BB, one command per slot. One command
+// may set several, but st takes only the first of them and alacritty drops a command of
+// eight or more whole (measured in both: docs/terminal.md).
+void paletteSet(uint8_t slot, const platform::Rgb8& colour, std::string& out);
 // OSC 104: every slot back to the terminal's own colour.
 void paletteReset(std::string& out);
 // OSC 104 ; n: one slot back to the terminal's own colour.

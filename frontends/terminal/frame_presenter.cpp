@@ -210,12 +210,11 @@ void FramePresenter::presentPalette(const platform::Frame& frame, std::string& o
     return !paletteValid_ || paletteShown_[slot] != colour;
   };
   if (capabilities_.palette == PaletteControl::Osc4) {
-    escape::PaletteCommand command(out);
     for (uint8_t colour = 0; colour < PaletteSlots; ++colour) {
       const uint8_t slot = sgrSlotForVgaColour(colour);
       const platform::Rgb8 rgb = frame.colourRgb(colour);
       if (changed(slot, rgb)) {
-        command.set(slot, rgb);
+        escape::paletteSet(slot, rgb, out);
         paletteShown_[slot] = rgb;
       }
     }
@@ -250,11 +249,9 @@ std::string FramePresenter::paletteRestore() const {
       escape::paletteReset(out);
       return out;
     }
-    // One command per slot: some terminals take only the first colour of several.
     for (uint8_t slot = 0; slot < own.size(); ++slot) {
       if (own[slot]) {
-        escape::PaletteCommand command(out);
-        command.set(slot, *own[slot]);
+        escape::paletteSet(slot, *own[slot], out);
       } else {
         escape::paletteSlotReset(slot, out);
       }

@@ -119,11 +119,8 @@ std::string startupQueries() {
 
 std::string paletteCheckQueries() {
   std::string queries;
-  {
-    escape::PaletteCommand command(queries);
-    command.set(1, PaletteCheckColours[0]);
-    command.set(2, PaletteCheckColours[1]);
-  }
+  escape::paletteSet(1, PaletteCheckColours[0], queries);
+  escape::paletteSet(2, PaletteCheckColours[1], queries);
   escape::paletteQuery(1, queries);
   escape::paletteQuery(2, queries);
   escape::deviceAttributesQuery(queries);
@@ -132,11 +129,9 @@ std::string paletteCheckQueries() {
 
 std::string paletteCheckRestore(const QueryAnswers& first) {
   std::string out;
-  // One command each: a terminal that took only one pair of several is put back too.
   for (uint8_t slot = 1; slot <= 2; ++slot) {
     if (first.slots[slot]) {
-      escape::PaletteCommand command(out);
-      command.set(slot, *first.slots[slot]);
+      escape::paletteSet(slot, *first.slots[slot], out);
     }
   }
   return out;
@@ -176,7 +171,7 @@ ColourDecision chooseCapabilities(ColourChoice choice, const TerminalDescription
       }
       if (check == PaletteCheck::Applied) {
         capabilities.palette = paletteForm;
-        decision.reason = "the terminal took two new palette colours in one command and answered with them";
+        decision.reason = "the terminal took two new palette colours and answered with them";
       } else if (tmuxTakesPalette(answers.version.view())) {
         capabilities.palette = paletteForm;
         decision.reason = "tmux 3.3 or newer keeps a palette for its pane (it answers no palette query)";

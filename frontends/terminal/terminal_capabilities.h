@@ -68,11 +68,11 @@ TerminalDescription describeTerminalFromEnvironment();
 ColourDepth colourDepthFor(const TerminalDescription& terminal);
 
 // What the terminal showed of its palette at start: it answered for slots 1 and 2, was
-// told new colours for both in one command (the form the show uses) and was asked again.
+// told new colours for both, one command each as the show sends them, and was asked again.
 enum class PaletteCheck : uint8_t {
   NotMade,     // no question asked, or no palette answer to start from
   Applied,     // both slots answered with the new colours
-  NotApplied,  // a slot kept its colour (st takes only the first of several) or went silent
+  NotApplied,  // a slot kept its colour or went silent
 };
 
 // Whether the queries are worth sending to this terminal: for every colour choice, since
@@ -82,8 +82,8 @@ bool needsQueries(const TerminalDescription& terminal);
 // The first round of start-up queries: the 16 palette slots, XTVERSION, private mode 2026
 // (DECRQM), then DA1.
 std::string startupQueries();
-// The second round, when both slots answered: both set to PaletteCheckColours in one
-// command, asked again, then DA1.
+// The second round, when both slots answered: both set to PaletteCheckColours, asked
+// again, then DA1.
 std::string paletteCheckQueries();
 // Slots 1 and 2 back to the colours they answered with first.
 std::string paletteCheckRestore(const QueryAnswers& first);
