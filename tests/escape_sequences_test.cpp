@@ -65,9 +65,14 @@ INSTANTIATE_TEST_SUITE_P(
         SequenceCase{"EmptySgrSendsNothing", [](std::string& o) { escape::Sgr sgr(o); }, ""},
         SequenceCase{"PaletteSlot",
                      [](std::string& o) {
-                       escape::paletteSet(1, {0xcd, 0x00, 0x0a}, o);
+                       escape::paletteSet(1, platform::Rgb8{0xcd, 0x00, 0x0a}, o);
                      },
                      "\x1b]4;1;rgb:cd/00/0a\x1b\\"},
+        SequenceCase{"PaletteSlotAsAnswered",
+                     [](std::string& o) {
+                       escape::paletteSet(1, terminal::Rgb16{0xcccc, 0x0404, 0x0303}, o);
+                     },
+                     "\x1b]4;1;rgb:cccc/0404/0303\x1b\\"},
         SequenceCase{"PaletteReset", [](std::string& o) { escape::paletteReset(o); }, "\x1b]104\x1b\\"},
         SequenceCase{"PaletteSlotReset", [](std::string& o) { escape::paletteSlotReset(9, o); }, "\x1b]104;9\x1b\\"},
         SequenceCase{"LinuxConsolePaletteSlot",

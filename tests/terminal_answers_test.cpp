@@ -14,17 +14,17 @@
 
 namespace {
 
-using platform::Rgb8;
 using terminal::InputEvent;
 using terminal::KeyDecoder;
 using terminal::ModeSupport;
 using terminal::QueryAnswers;
+using terminal::Rgb16;
 
 constexpr InputEvent Esc = InputEvent::character(27);
 InputEvent chr(uint8_t code) { return InputEvent::character(code); }
 
-constexpr Rgb8 XtermRed{0xCD, 0x00, 0x00};
-constexpr Rgb8 XtermGreen{0x00, 0xCD, 0x00};
+constexpr Rgb16 XtermRed{0xCDCD, 0, 0};
+constexpr Rgb16 XtermGreen{0, 0xCDCD, 0};
 
 struct Decoded {
   std::vector<InputEvent> events;
@@ -51,8 +51,8 @@ struct AnswerCase {
   const char* name = "";
   std::string bytes;
   std::vector<InputEvent> keys = {};  // typed among the answers
-  std::optional<Rgb8> slot1 = {};
-  std::optional<Rgb8> slot2 = {};
+  std::optional<Rgb16> slot1 = {};
+  std::optional<Rgb16> slot2 = {};
   std::string version = {};
   unsigned deviceAttributesAnswers = 0;
   ModeSupport synchronizedOutput = ModeSupport::NotAnswered;
@@ -156,17 +156,18 @@ TEST(TerminalAnswers, AnAnswerSplitByAPauseStaysAnAnswer) {
   }
 }
 
-TEST(ParseRgbSpecification, ScalesOneToFourHexDigitsToEightBits) {
+TEST(ParseRgbSpecification, ScalesOneToFourHexDigitsToSixteenBits) {
   struct Case {
     const char* text;
-    std::optional<Rgb8> colour;
+    std::optional<Rgb16> colour;
   };
   const Case cases[] = {
-      {"rgb:cdcd/0000/0000", Rgb8{0xCD, 0, 0}},
-      {"rgb:cd/00/ff", Rgb8{0xCD, 0, 0xFF}},
-      {"rgb:f/8/0", Rgb8{0xFF, 0x88, 0}},
-      {"rgb:fff/800/000", Rgb8{0xFF, 0x80, 0}},
-      {"rgb:ffff/8000/0000", Rgb8{0xFF, 0x80, 0}},
+      {"rgb:cdcd/0000/0000", Rgb16{0xCDCD, 0, 0}},
+      {"rgb:4e4d/9a9a/0605", Rgb16{0x4E4D, 0x9A9A, 0x0605}},  // VTE's, not a doubled byte
+      {"rgb:cd/00/ff", Rgb16{0xCDCD, 0, 0xFFFF}},
+      {"rgb:f/8/0", Rgb16{0xFFFF, 0x8888, 0}},
+      {"rgb:fff/800/000", Rgb16{0xFFFF, 0x8008, 0}},
+      {"rgb:ffff/8000/0000", Rgb16{0xFFFF, 0x8000, 0}},
       {"rgb:cdcd/0000", std::nullopt},
       {"rgb:cdcd/0000/0000/0000", std::nullopt},
       {"rgb:cdcdc/00/00", std::nullopt},
@@ -177,6 +178,14 @@ TEST(ParseRgbSpecification, ScalesOneToFourHexDigitsToEightBits) {
   for (const Case& c : cases) {
     EXPECT_EQ(terminal::parseRgbSpecification(c.text), c.colour) << c.text;
   }
+}
+
+TEST(RgbSpecification, GoesBackOutInTheFourDigitsItCameIn) {
+  std::string text;
+  terminal::appendRgbSpecification({0x4E4D, 0x9A9A, 0x0605}, text);
+  EXPECT_EQ(text, "rgb:4e4d/9a9a/0605");
+  EXPECT_EQ(terminal::eightBits({0x4E4D, 0x9A9A, 0x0605}), (platform::Rgb8{0x4E, 0x9A, 0x06}));
+  EXPECT_EQ(terminal::eightBits(terminal::sixteenBits({0xA9, 0x01, 0xFF})), (platform::Rgb8{0xA9, 0x01, 0xFF}));
 }
 
 }  // namespace

@@ -69,8 +69,8 @@ QueryAnswers withVersion(std::string_view version) {
 
 QueryAnswers withPalette(ModeSupport synchronizedOutput = ModeSupport::NotAnswered) {
   QueryAnswers answers;
-  answers.slots[1] = platform::Rgb8{0xCD, 0, 0};
-  answers.slots[2] = platform::Rgb8{0, 0xCD, 0};
+  answers.slots[1] = terminal::Rgb16{0xCDCD, 0, 0};
+  answers.slots[2] = terminal::Rgb16{0, 0xCDCD, 0};
   answers.synchronizedOutput = synchronizedOutput;
   return answers;
 }
@@ -147,16 +147,17 @@ TEST(ChooseCapabilities, SynchronizesUpdatesWhereTheTerminalKnowsTheMode) {
 
 TEST(PaletteCheck, AppliedOnlyWhenBothSlotsAnswerWithTheNewColours) {
   QueryAnswers both = withPalette();
-  both.slots[1] = terminal::PaletteCheckColours[0];
-  both.slots[2] = terminal::PaletteCheckColours[1];
+  both.slots[1] = terminal::sixteenBits(terminal::PaletteCheckColours[0]);
+  both.slots[2] = terminal::sixteenBits(terminal::PaletteCheckColours[1]);
   EXPECT_EQ(terminal::judgePaletteCheck(both), PaletteCheck::Applied);
   QueryAnswers firstOnly = withPalette();
-  firstOnly.slots[1] = terminal::PaletteCheckColours[0];
+  firstOnly.slots[1] = terminal::sixteenBits(terminal::PaletteCheckColours[0]);
   EXPECT_EQ(terminal::judgePaletteCheck(firstOnly), PaletteCheck::NotApplied);
   QueryAnswers silent;
   EXPECT_EQ(terminal::judgePaletteCheck(silent), PaletteCheck::NotApplied);
   // The check is put back one slot per command, each with the colour it answered first.
-  EXPECT_EQ(terminal::paletteCheckRestore(withPalette()), "\x1b]4;1;rgb:cd/00/00\x1b\\\x1b]4;2;rgb:00/cd/00\x1b\\");
+  EXPECT_EQ(terminal::paletteCheckRestore(withPalette()),
+            "\x1b]4;1;rgb:cdcd/0000/0000\x1b\\\x1b]4;2;rgb:0000/cdcd/0000\x1b\\");
 }
 
 TEST(NeedsQueries, AsksEveryTerminalButTheLinuxConsoleAndDumbOnes) {

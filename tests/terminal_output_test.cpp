@@ -462,10 +462,10 @@ TEST(PresentingWithThePalette, ACrashRestoreHasTheResetOfItsForm) {
 TEST(PresentingWithThePalette, GivesEachSlotBackAsTheTerminalAnsweredAtStart) {
   TerminalCapabilities capabilities{ColourDepth::TrueColour, PaletteControl::Osc4, true};
   for (size_t slot = 0; slot < capabilities.ownPalette.size(); ++slot) {
-    capabilities.ownPalette[slot] = testing_terminal::ModelDefaultSlots[slot];
+    capabilities.ownPalette[slot] = terminal::sixteenBits(testing_terminal::ModelDefaultSlots[slot]);
   }
   constexpr Rgb8 Themed{0x28, 0x2a, 0x36};
-  capabilities.ownPalette[0] = Themed;
+  capabilities.ownPalette[0] = terminal::Rgb16{0x2829, 0x2a2a, 0x3636};  // as VTE answers: not a doubled byte
   capabilities.ownPalette[9].reset();
   platform::EmulatedPc pc;
   FramePresenter presenter({80, 25}, capabilities);
@@ -482,6 +482,7 @@ TEST(PresentingWithThePalette, GivesEachSlotBackAsTheTerminalAnsweredAtStart) {
   for (size_t slot = 1; slot < 16; ++slot) {
     EXPECT_EQ(model.slot(slot), testing_terminal::ModelDefaultSlots[slot]) << slot;
   }
+  EXPECT_NE(out.find("\x1b]4;0;rgb:2829/2a2a/3636\x1b\\"), std::string::npos) << "in the precision answered";
   EXPECT_EQ(presenter.paletteRestore().find("\x1b]104\x1b\\"), std::string::npos) << "never all slots at once";
 }
 

@@ -14,14 +14,14 @@ TEST(TerminalReport, ShowsTheAnswersTheCheckAndTheChoiceWithItsReason) {
   detection.terminal.terminfoFound = true;
   detection.terminal.colours = 8;
   detection.asked = true;
-  detection.firstAnswers.slots[1] = platform::Rgb8{0xCD, 0, 0};
-  detection.firstAnswers.slots[2] = platform::Rgb8{0, 0xCD, 0};
+  detection.firstAnswers.slots[1] = terminal::Rgb16{0xCDCD, 0, 0};
+  detection.firstAnswers.slots[2] = terminal::Rgb16{0, 0xCDCD, 0};
   detection.firstAnswers.version.assign("XTerm(379)\x1b");
   detection.firstAnswers.deviceAttributesAnswers = 1;
   detection.firstAnswers.deviceAttributes.assign("?64;1;2");
   detection.secondAnswers = detection.firstAnswers;
-  detection.secondAnswers.slots[1] = terminal::PaletteCheckColours[0];
-  detection.secondAnswers.slots[2] = terminal::PaletteCheckColours[1];
+  detection.secondAnswers.slots[1] = terminal::sixteenBits(terminal::PaletteCheckColours[0]);
+  detection.secondAnswers.slots[2] = terminal::sixteenBits(terminal::PaletteCheckColours[1]);
   detection.paletteCheck = terminal::PaletteCheck::Applied;
   detection.decision = terminal::chooseCapabilities(terminal::ColourChoice::Auto, detection.terminal,
                                                     detection.firstAnswers, detection.paletteCheck);
@@ -31,9 +31,9 @@ TEST(TerminalReport, ShowsTheAnswersTheCheckAndTheChoiceWithItsReason) {
            "terminfo colors: 8\n",
            "version (XTVERSION): \"XTerm(379)\\x1b\"\n",  // a control byte never reaches the terminal raw
            "device attributes (DA1): \"?64;1;2\"\n",
-           "palette slot 1: #cd0000\n",
+           "palette slot 1: rgb:cdcd/0000/0000\n",
            "palette check: both new colours taken\n",
-           "palette slots 1 and 2 read back: #a90102, #01a902\n",
+           "palette slots 1 and 2 read back: rgb:a9a9/0101/0202, rgb:0101/a9a9/0202\n",
            "chosen colours: 24-bit colour\n",
            "chosen palette commands: OSC 4\n",
            "because: the terminal took two new palette colours and answered with them\n",

@@ -317,31 +317,43 @@ class ScreenModel {
     return end + 2;
   }
 
-  // slot;rgb:RR/GG/BB;slot;rgb:...
+  // slot;rgb:R/G/B;slot;rgb:... with 2 or 4 hex digits a channel, or slot;? (a query).
   void paletteCommand(std::string_view pairs) {
+    const auto field = [&pairs] {
+      const size_t end = pairs.find(';');
+      const std::string_view text = pairs.substr(0, end);
+      pairs.remove_prefix(end == std::string_view::npos ? pairs.size() : end + 1);
+      return text;
+    };
     while (!pairs.empty()) {
-      const size_t separator = pairs.find(';');
-      if (separator == std::string_view::npos) {
-        faults_.push_back("palette slot without colour");
-        return;
-      }
-      const int slot = std::stoi(std::string(pairs.substr(0, separator)));
-      if (pairs.substr(separator + 1, 1) == "?") {  // a query: answered by real terminals only
-        pairs.remove_prefix(std::min(pairs.size(), separator + 3));
+      const std::string_view slotText = field();
+      const std::string_view colour = field();
+      const int slot = slotText.empty() ? -1 : std::stoi(std::string(slotText));
+      if (colour == "?") {  // answered by real terminals only
         continue;
       }
-      const std::string_view colour = pairs.substr(separator + 1, 12);
-      const int red = hexByte(colour, 4);
-      const int green = hexByte(colour, 7);
-      const int blue = hexByte(colour, 10);
-      if (colour.substr(0, 4) != "rgb:" || colour.size() < 12 || colour[6] != '/' || colour[9] != '/' || red < 0 ||
-          green < 0 || blue < 0 || slot < 0 || slot > 255) {
-        faults_.push_back("malformed OSC 4 colour " + std::string(colour));
+      const std::optional<platform::Rgb8> rgb = parseColour(colour);
+      if (!rgb || slot < 0 || slot > 255) {
+        faults_.push_back("malformed OSC 4 colour " + std::string(slotText) + ";" + std::string(colour));
         return;
       }
-      setSlot(slot, {static_cast<uint8_t>(red), static_cast<uint8_t>(green), static_cast<uint8_t>(blue)});
-      pairs.remove_prefix(std::min(pairs.size(), separator + 1 + 12 + 1));
+      setSlot(slot, *rgb);
     }
+  }
+
+  // rgb:RR/GG/BB or rgb:RRRR/GGGG/BBBB, the high byte of each channel.
+  static std::optional<platform::Rgb8> parseColour(std::string_view text) {
+    const size_t digits = text.size() == 12 ? 2 : text.size() == 18 ? 4 : 0;
+    if (digits == 0 || text.substr(0, 4) != "rgb:" || text[4 + digits] != '/' || text[5 + 2 * digits] != '/') {
+      return std::nullopt;
+    }
+    const int red = hexByte(text, 4);
+    const int green = hexByte(text, 5 + digits);
+    const int blue = hexByte(text, 6 + 2 * digits);
+    if (red < 0 || green < 0 || blue < 0) {
+      return std::nullopt;
+    }
+    return platform::Rgb8{static_cast<uint8_t>(red), static_cast<uint8_t>(green), static_cast<uint8_t>(blue)};
   }
 
   void setSlot(int slot, const platform::Rgb8& colour) {

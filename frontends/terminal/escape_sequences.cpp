@@ -115,6 +115,15 @@ void paletteSet(uint8_t slot, const platform::Rgb8& colour, std::string& out) {
   out += St;
 }
 
+void paletteSet(uint8_t slot, const Rgb16& colour, std::string& out) {
+  out += Osc;
+  out += "4;";
+  appendNumber(slot, out);
+  out.push_back(';');
+  appendRgbSpecification(colour, out);
+  out += St;
+}
+
 void paletteReset(std::string& out) {
   out += Osc;
   out += "104";

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "frontends/terminal/x11_colour.h"
 #include "platform/emulated/frame.h"
 
 namespace terminal::escape {
@@ -79,6 +80,8 @@ class Sgr {
 // may set several, but st takes only the first of them and alacritty drops a command of
 // eight or more whole (measured in both: docs/terminal.md).
 void paletteSet(uint8_t slot, const platform::Rgb8& colour, std::string& out);
+// The same with 16 bits a channel, for a colour given back as the terminal answered it.
+void paletteSet(uint8_t slot, const Rgb16& colour, std::string& out);
 // OSC 104: every slot back to the terminal's own colour.
 void paletteReset(std::string& out);
 // OSC 104 ; n: one slot back to the terminal's own colour.

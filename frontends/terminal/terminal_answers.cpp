@@ -21,19 +21,6 @@ std::optional<unsigned> parseNumber(std::string_view text, int base = 10) {
   return value;
 }
 
-// One channel of an X11 colour specification: 1 to 4 hex digits, scaled to 8 bits.
-std::optional<uint8_t> parseChannel(std::string_view digits) {
-  if (digits.empty() || digits.size() > 4) {
-    return std::nullopt;
-  }
-  const auto value = parseNumber(digits, 16);
-  if (!value) {
-    return std::nullopt;
-  }
-  const unsigned largest = (1u << (4 * digits.size())) - 1;
-  return static_cast<uint8_t>((*value * 255 + largest / 2) / largest);
-}
-
 // OSC 4 ; slot ; rgb:... (several pairs may share one answer).
 bool recordPalette(std::string_view body, QueryAnswers& answers) {
   if (!startsWith(body, "4;")) {
@@ -84,27 +71,6 @@ ModeSupport modeSupport(unsigned value) {
 void AnswerText::assign(std::string_view text) {
   length = static_cast<uint8_t>(std::min(text.size(), Capacity));
   std::copy_n(text.data(), length, bytes.data());
-}
-
-std::optional<platform::Rgb8> parseRgbSpecification(std::string_view text) {
-  if (!startsWith(text, "rgb:")) {
-    return std::nullopt;
-  }
-  text.remove_prefix(4);
-  std::array<uint8_t, 3> channels{};
-  for (size_t i = 0; i < channels.size(); ++i) {
-    const size_t end = i + 1 < channels.size() ? text.find('/') : text.size();
-    if (end == std::string_view::npos) {
-      return std::nullopt;
-    }
-    const auto channel = parseChannel(text.substr(0, end));
-    if (!channel) {
-      return std::nullopt;
-    }
-    channels[i] = *channel;
-    text.remove_prefix(end == text.size() ? end : end + 1);
-  }
-  return platform::Rgb8{channels[0], channels[1], channels[2]};
 }
 
 bool recordAnswer(const InputToken& token, QueryAnswers& answers) {

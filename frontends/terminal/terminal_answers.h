@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "frontends/terminal/input_tokenizer.h"
-#include "platform/emulated/frame.h"
+#include "frontends/terminal/x11_colour.h"
 
 namespace terminal {
 
@@ -35,8 +35,8 @@ struct AnswerText {
 
 struct QueryAnswers {
   static constexpr size_t Slots = 16;
-  // The colour each palette slot last answered with (OSC 4 ; n ; rgb:...), as 8 bits.
-  std::array<std::optional<platform::Rgb8>, Slots> slots{};
+  // The colour each palette slot last answered with (OSC 4 ; n ; rgb:...).
+  std::array<std::optional<Rgb16>, Slots> slots{};
   AnswerText version;                                         // XTVERSION's text, as "XTerm(379)" or "tmux 3.3a"
   ModeSupport synchronizedOutput = ModeSupport::NotAnswered;  // private mode 2026
   // DA1 answers so far: every terminal answers DA1, last of each round of queries.
@@ -55,8 +55,5 @@ struct QueryAnswers {
 
 // Records `token` in `answers` when it is one of the answers above; false when it is not.
 bool recordAnswer(const InputToken& token, QueryAnswers& answers);
-
-// "rgb:R/G/B" with 1 to 4 hex digits each, as X11 colour specifications, in 8 bits.
-std::optional<platform::Rgb8> parseRgbSpecification(std::string_view text);
 
 }  // namespace terminal

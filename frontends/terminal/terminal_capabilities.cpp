@@ -138,9 +138,11 @@ std::string paletteCheckRestore(const QueryAnswers& first) {
 }
 
 PaletteCheck judgePaletteCheck(const QueryAnswers& second) {
-  return second.slots[1] == PaletteCheckColours[0] && second.slots[2] == PaletteCheckColours[1]
-             ? PaletteCheck::Applied
-             : PaletteCheck::NotApplied;
+  const auto took = [&second](uint8_t slot, const platform::Rgb8& colour) {
+    return second.slots[slot] && eightBits(*second.slots[slot]) == colour;
+  };
+  return took(1, PaletteCheckColours[0]) && took(2, PaletteCheckColours[1]) ? PaletteCheck::Applied
+                                                                            : PaletteCheck::NotApplied;
 }
 
 ColourDecision chooseCapabilities(ColourChoice choice, const TerminalDescription& terminal, const QueryAnswers& answers,

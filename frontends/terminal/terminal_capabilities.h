@@ -40,7 +40,7 @@ struct TerminalCapabilities {
   // The terminal's own colours of the 16 slots, as it answered at start: what the palette
   // is given back as (a theme the user's shell set included). A slot that did not answer
   // is reset to the terminal's default.
-  std::array<std::optional<platform::Rgb8>, QueryAnswers::Slots> ownPalette{};
+  std::array<std::optional<Rgb16>, QueryAnswers::Slots> ownPalette{};
   friend bool operator==(const TerminalCapabilities&, const TerminalCapabilities&) = default;
 };
 

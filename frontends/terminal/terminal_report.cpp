@@ -22,12 +22,12 @@ std::string quoted(std::string_view text) {
   return out + "\"";
 }
 
-std::string colour(const std::optional<platform::Rgb8>& rgb) {
-  if (!rgb) {
+std::string colour(const std::optional<Rgb16>& answered) {
+  if (!answered) {
     return "no answer";
   }
-  char text[16];
-  std::snprintf(text, sizeof text, "#%02x%02x%02x", rgb->red, rgb->green, rgb->blue);
+  std::string text;
+  appendRgbSpecification(*answered, text);
   return text;
 }
 
