@@ -9,6 +9,7 @@
 #include <bit>
 #include <cstring>
 #include <stdexcept>
+#include <string>
 #include <thread>
 
 namespace e2e {
@@ -144,15 +145,17 @@ std::optional<unsigned long> VirtualDisplay::findWindow(unsigned long parent, co
   }
   for (unsigned int i = 0; i < count && !found; ++i) {
     XWindowAttributes attributes{};
-    char* name = nullptr;
     if (XGetWindowAttributes(display, children[i], &attributes) == 0 || attributes.map_state != IsViewable) {
       continue;
     }
-    if (XFetchName(display, children[i], &name) != 0 && name != nullptr) {
-      if (title == name) {
+    // XFetchName reads only a title of type STRING; some programs (st) set it as
+    // UTF8_STRING, whose bytes are the same for an ASCII title.
+    XTextProperty name{};
+    if (XGetWMName(display, children[i], &name) != 0 && name.value != nullptr) {
+      if (name.format == 8 && title == std::string(reinterpret_cast<const char*>(name.value), name.nitems)) {
         found = children[i];
       }
-      XFree(name);
+      XFree(name.value);
     }
     // A window manager puts each program's window inside a frame of its own.
     if (!found && depth > 1) {
