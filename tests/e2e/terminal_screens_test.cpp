@@ -1,0 +1,255 @@
+// The show in real terminal emulators, judged by what a person sees: each terminal on a
+// virtual X server of the test's own, its window's pixels read from the server. One
+// session per terminal runs the show twice: first in a colour form chosen on the command
+// line (24-bit where the terminal has it) as the picture to compare with, then as started
+// plainly, with the terminal's palette asked for before and after that run.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "screen_watch.h"
+#include "spawned_program.h"
+#include "terminal_emulator.h"
+#include "tests/support/show_fixture.h"
+#include "virtual_display.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* Program = QUORBEL_PROGRAM;
+constexpr const char* PaletteProbe = QUORBEL_PALETTE_PROBE;
+
+// The title's slow fade-in lasts 4.5 s. A terminal that does not draw palette changes
+// shows no change during it, so only a picture unchanged for longer is taken as the
+// title's key wait. The waits after it are found sooner: a key pressed early waits for
+// its wait in the show's type-ahead.
+constexpr auto TitleStillFor = 5s;
+constexpr auto LaterWaitStillFor = 2500ms;
+constexpr auto HoldWithoutKey = 2s;
+// A key the window did not react to within this is pressed again.
+constexpr auto ReactionLimit = 6s;
+constexpr auto ShowLimit = 240s;
+// The frame of a few pixels around the cells, and the rest of a cell's width or height
+// where the window is not a whole number of them, is filled with the terminal's own
+// background: 2 pixels in xterm (xterm(1), internalBorder), mlterm (mlterm(1), --border),
+// urxvt and st (measured: 80 cells and 4 pixels wide). The title is compared inside it,
+// with room only for the odd pixel that font smoothing draws differently.
+constexpr int TerminalBorder = 3;
+constexpr double TitleMeanDifference = 1.0;  // of 255, per channel
+constexpr double TitleShareFarOff = 0.005;
+// The show has four key waits: the title, the pager, the logo and the information picture.
+constexpr int KeyWaits = 4;
+
+struct TerminalCase {
+  e2e::TerminalSetup setup;
+  // The colour form the plainly started title is compared with: the one that shows the
+  // VGA colours exactly where the terminal has it.
+  const char* referenceColour;
+  // The fewest distinct brightness levels the title's fade-in must show: its 50 steps
+  // raise each colour by one 6-bit level, and the last 10 change nothing visible, so a
+  // terminal that shows every step shows about 40.
+  int fadeLevels;
+  const char* whyFewerLevels;
+};
+
+// GNU screen 4.9 passes no palette changes and drops 24-bit colours (measured: the 24-bit
+// run's cells show in xterm's default colours; its TERM is "screen", 8 colours, and only
+// screen 5 brought a `truecolor` command): the 16 text colours are what it shows.
+constexpr const char* ScreenDepth =
+    "GNU screen shows only the 16 text colours, so the fade steps through the nearest of them";
+
+const TerminalCase Cases[] = {
+    {e2e::TerminalSetup::Xterm, "24bit", 20, nullptr},
+    {e2e::TerminalSetup::RxvtUnicode, "24bit", 20, nullptr},
+    {e2e::TerminalSetup::St, "24bit", 20, nullptr},
+    {e2e::TerminalSetup::Mlterm, "24bit", 20, nullptr},
+    {e2e::TerminalSetup::Sakura, "24bit", 20, nullptr},
+    {e2e::TerminalSetup::Kitty, "24bit", 20, nullptr},
+    {e2e::TerminalSetup::Alacritty, "24bit", 20, nullptr},
+    {e2e::TerminalSetup::TmuxInXterm, "24bit", 20, nullptr},
+    {e2e::TerminalSetup::ScreenInXterm, "16", 4, ScreenDepth},
+};
+
+// Names the case in test listings instead of its bytes.
+void PrintTo(const TerminalCase& terminalCase, std::ostream* out) { *out << e2e::nameOf(terminalCase.setup); }
+
+bool holdsLine(const std::filesystem::path& path) { return e2e::readWholeFile(path).find('\n') != std::string::npos; }
+
+bool waitForFile(const std::filesystem::path& path, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!std::filesystem::exists(path) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(100ms);
+  }
+  return std::filesystem::exists(path);
+}
+
+// What one run of the show looked like from its start to its end.
+struct WatchedShow {
+  std::vector<e2e::WindowPixels> waits;  // each still picture that a key was pressed for
+  std::optional<bool> titleHeldWithoutKey;
+  std::vector<double> brightnessUntilTitle;
+  int keysPressed = 0;
+  bool ended = false;
+};
+
+// Watches a run of the show until `status` holds its exit code: at each still picture
+// Escape is pressed once (it answers every wait), and again only when nothing changed.
+WatchedShow watchShow(e2e::ScreenWatch& watch, const std::filesystem::path& status, bool checkHolding) {
+  WatchedShow show;
+  const auto ended = [&] { return holdsLine(status); };
+  const auto deadline = std::chrono::steady_clock::now() + ShowLimit;
+  while (!ended() && std::chrono::steady_clock::now() < deadline) {
+    const bool title = show.waits.empty();
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const std::optional<e2e::WindowPixels> still =
+        watch.waitUntilStill(title ? TitleStillFor : LaterWaitStillFor, left, ended,
+                             title && checkHolding ? &show.brightnessUntilTitle : nullptr);
+    if (!still) {
+      break;
+    }
+    show.waits.push_back(*still);
+    if (title && checkHolding) {
+      show.titleHeldWithoutKey = watch.staysAs(*still, HoldWithoutKey);
+    }
+    for (int attempt = 0; attempt < 3 && !ended(); ++attempt) {
+      watch.pressKey("Escape");
+      ++show.keysPressed;
+      if (watch.waitForChange(*still, ReactionLimit, ended)) {
+        break;
+      }
+    }
+  }
+  show.ended = ended();
+  return show;
+}
+
+std::string quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
+
+class TerminalScreens : public testing::TestWithParam<TerminalCase> {
+ protected:
+  // Keeps a picture that a check did not like beside the test's other output.
+  void keep(const e2e::WindowPixels& picture, const std::string& what) {
+    const std::filesystem::path folder = std::filesystem::current_path() / "terminal-screens";
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path file = folder / (e2e::nameOf(GetParam().setup) + "-" + what + ".png");
+    e2e::writePng(picture, file);
+    std::cout << "kept " << file.string() << "\n";
+  }
+  void keep(const std::vector<double>& brightness, const std::string& what) {
+    const std::filesystem::path folder = std::filesystem::current_path() / "terminal-screens";
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path file = folder / (e2e::nameOf(GetParam().setup) + "-" + what + ".txt");
+    std::ofstream out(file);
+    for (const double value : brightness) {
+      out << value << "\n";
+    }
+    std::cout << "kept " << file.string() << "\n";
+  }
+};
+
+TEST_P(TerminalScreens, ShowsTheTitleFadeAndKeyWaitsAndGivesThePaletteBack) {
+  const TerminalCase& terminalCase = GetParam();
+  const std::string name = e2e::nameOf(terminalCase.setup);
+  if (const std::optional<std::string> missing = e2e::missingProgramOf(terminalCase.setup)) {
+    GTEST_SKIP() << *missing << " was not found when the tests were built";
+  }
+  e2e::VirtualDisplay display;
+  testing_support::TemporaryDirectory directory;
+  directory.writeFile("Quorbel.dat", testing_support::crlfLines(60));
+  const std::filesystem::path& here = directory.path();
+  const std::filesystem::path referenceStatus = here / "reference-status";
+  const std::filesystem::path status = here / "status";
+  const std::filesystem::path paletteBefore = here / "palette-before";
+  const std::filesystem::path paletteAfter = here / "palette-after";
+  // One terminal session for both runs and the probes around the plain one. Each probe's
+  // answer appears under its name only once complete.
+  directory.writeFile("session.sh", std::string(Program) + " --colour=" + terminalCase.referenceColour +
+                                        "; echo $? > " + quoted(referenceStatus) + "\n" + PaletteProbe + " > " +
+                                        quoted(paletteBefore) + ".part && mv " + quoted(paletteBefore) + ".part " +
+                                        quoted(paletteBefore) + "\n" + Program + "; echo $? > " + quoted(status) +
+                                        "\n" + PaletteProbe + " > " + quoted(paletteAfter) + ".part && mv " +
+                                        quoted(paletteAfter) + ".part " + quoted(paletteAfter) + "\n");
+  const std::string title = "quorbel in " + name;
+  const e2e::TerminalLaunch launch =
+      e2e::launchOf(terminalCase.setup, display.name(), title, here / "session.sh", here);
+  e2e::SpawnOptions options = launch.options;
+  options.standardError = here / "terminal-errors";
+  e2e::SpawnedProgram terminal(launch.argv, options);
+  const std::optional<unsigned long> window = display.waitForWindow(title, 60s);
+  ASSERT_TRUE(window.has_value()) << name << " did not open a window titled \"" << title
+                                  << "\": " << e2e::readWholeFile(options.standardError);
+  e2e::ScreenWatch watch(display, *window);
+
+  const WatchedShow reference = watchShow(watch, referenceStatus, false);
+  ASSERT_TRUE(reference.ended) << "the " << terminalCase.referenceColour << " run did not end";
+  ASSERT_EQ(e2e::readWholeFile(referenceStatus), "0\n") << "the " << terminalCase.referenceColour << " run";
+  ASSERT_FALSE(reference.waits.empty());
+  ASSERT_TRUE(waitForFile(paletteBefore, 60s)) << "the palette probe before the plain run did not finish";
+
+  const WatchedShow plain = watchShow(watch, status, true);
+  ASSERT_TRUE(plain.ended) << "the plain run did not end on Escape";
+  EXPECT_EQ(e2e::readWholeFile(status), "0\n") << "the plain run's exit code";
+
+  // The title at its key wait as in the reference form, but for font smoothing.
+  ASSERT_FALSE(plain.waits.empty()) << "the plain run never held still";
+  const e2e::PictureDifference difference =
+      e2e::differenceBetween(plain.waits.front(), reference.waits.front(), TerminalBorder);
+  RecordProperty("title_mean_channel_difference", std::to_string(difference.meanChannelDifference));
+  RecordProperty("title_share_far_off", std::to_string(difference.shareOfPixelsFarOff));
+  std::cout << name << ": title against --colour=" << terminalCase.referenceColour << ": mean channel difference "
+            << difference.meanChannelDifference << ", share of pixels far off " << difference.shareOfPixelsFarOff
+            << "; brightness " << e2e::meanBrightness(plain.waits.front()) << " against "
+            << e2e::meanBrightness(reference.waits.front()) << "\n";
+  const bool titleAsReference =
+      difference.meanChannelDifference <= TitleMeanDifference && difference.shareOfPixelsFarOff <= TitleShareFarOff;
+  EXPECT_TRUE(titleAsReference) << "the plainly started title differs from --colour=" << terminalCase.referenceColour
+                                << ": mean channel difference " << difference.meanChannelDifference << ", "
+                                << 100 * difference.shareOfPixelsFarOff << "% of pixels off by more than "
+                                << e2e::PictureDifference::FarOff;
+  if (!titleAsReference) {
+    keep(plain.waits.front(), "plain-title");
+    keep(reference.waits.front(), std::string(terminalCase.referenceColour) + "-title");
+  }
+
+  // The fade-in seen as steps.
+  const std::vector<double> fadeIn = e2e::risingRunAtEnd(plain.brightnessUntilTitle);
+  const int levels = e2e::distinctSteadyLevels(fadeIn);
+  RecordProperty("title_fade_levels", levels);
+  std::cout << name << ": title fade-in: " << levels << " brightness levels in " << fadeIn.size() << " of "
+            << plain.brightnessUntilTitle.size() << " screenshots, from " << (fadeIn.empty() ? 0.0 : fadeIn.front())
+            << " to " << (fadeIn.empty() ? 0.0 : fadeIn.back()) << "\n";
+  EXPECT_GE(levels, terminalCase.fadeLevels)
+      << "the title's fade-in" << (terminalCase.whyFewerLevels ? std::string(": ") + terminalCase.whyFewerLevels : "");
+  if (levels < terminalCase.fadeLevels) {
+    keep(plain.brightnessUntilTitle, "brightness-until-title");
+  }
+
+  // Every key wait holds until its key.
+  EXPECT_EQ(plain.titleHeldWithoutKey, std::optional<bool>(true)) << "the title changed without a key";
+  EXPECT_EQ(plain.waits.size(), static_cast<size_t>(KeyWaits))
+      << "still pictures that needed a key in the plain run (" << plain.keysPressed << " keys pressed)";
+
+  // The palette answers as before the show.
+  ASSERT_TRUE(waitForFile(paletteAfter, 60s)) << "the palette probe after the plain run did not finish";
+  const std::string before = e2e::readWholeFile(paletteBefore);
+  const std::string after = e2e::readWholeFile(paletteAfter);
+  RecordProperty("palette_answered", before.find(" rgb:") != std::string::npos ? "yes" : "no");
+  std::cout << name << ": palette before the show:\n" << before;
+  EXPECT_EQ(after, before) << "the palette after the show";
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, TerminalScreens, testing::ValuesIn(Cases),
+                         [](const testing::TestParamInfo<TerminalCase>& parameter) {
+                           return e2e::nameOf(parameter.param.setup);
+                         });
+
+}  // namespace
