@@ -122,7 +122,8 @@ std::optional<WindowPixels> ScreenWatch::waitUntilStill(std::chrono::millisecond
   while (Clock::now() < deadline && !stop()) {
     std::optional<WindowPixels> now = display_.capture(window_);
     if (!now) {
-      return std::nullopt;  // the window is gone
+      lostWindow_ = true;
+      return std::nullopt;
     }
     if (brightness != nullptr) {
       brightness->push_back(meanBrightness(*now));

@@ -59,9 +59,13 @@ class ScreenWatch {
   // synthetic events sent to a window (xdotool --window) are ignored by many terminals.
   void pressKey(const std::string& key);
 
+  // Whether a screenshot found the window gone (or the X server would not give it).
+  bool lostWindow() const { return lostWindow_; }
+
  private:
   VirtualDisplay& display_;
   unsigned long window_;
+  bool lostWindow_ = false;
 };
 
 }  // namespace e2e

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -162,6 +163,9 @@ TEST_P(TerminalScreens, ShowsTheTitleFadeAndKeyWaitsAndGivesThePaletteBack) {
   if (const std::optional<std::string> missing = e2e::missingProgramOf(terminalCase.setup)) {
     GTEST_SKIP() << *missing << " was not found when the tests were built";
   }
+  // Should the X server go away, Xlib says so and ends the test rather than a write to
+  // its socket killing it without a word.
+  std::signal(SIGPIPE, SIG_IGN);
   e2e::VirtualDisplay display;
   testing_support::TemporaryDirectory directory;
   directory.writeFile("Quorbel.dat", testing_support::crlfLines(60));
@@ -190,13 +194,28 @@ TEST_P(TerminalScreens, ShowsTheTitleFadeAndKeyWaitsAndGivesThePaletteBack) {
   e2e::ScreenWatch watch(display, *window);
 
   const WatchedShow reference = watchShow(watch, referenceStatus, false);
-  ASSERT_TRUE(reference.ended) << "the " << terminalCase.referenceColour << " run did not end";
+  if (!reference.ended && !reference.waits.empty()) {
+    keep(reference.waits.back(), std::string(terminalCase.referenceColour) + "-last-still");
+  }
+  ASSERT_TRUE(reference.ended) << "the " << terminalCase.referenceColour
+                               << " run did not end: " << reference.waits.size() << " still pictures, "
+                               << reference.keysPressed << " keys pressed"
+                               << (watch.lostWindow() ? ", the window was lost" : "") << "; " << name
+                               << (terminal.running() ? " still runs" : " has ended")
+                               << "; it said: " << e2e::readWholeFile(options.standardError);
   ASSERT_EQ(e2e::readWholeFile(referenceStatus), "0\n") << "the " << terminalCase.referenceColour << " run";
   ASSERT_FALSE(reference.waits.empty());
   ASSERT_TRUE(waitForFile(paletteBefore, 60s)) << "the palette probe before the plain run did not finish";
 
   const WatchedShow plain = watchShow(watch, status, true);
-  ASSERT_TRUE(plain.ended) << "the plain run did not end on Escape";
+  if (!plain.ended && !plain.waits.empty()) {
+    keep(plain.waits.back(), "plain-last-still");
+  }
+  ASSERT_TRUE(plain.ended) << "the plain run did not end on Escape: " << plain.waits.size() << " still pictures, "
+                           << plain.keysPressed << " keys pressed"
+                           << (watch.lostWindow() ? ", the window was lost" : "") << "; " << name
+                           << (terminal.running() ? " still runs" : " has ended")
+                           << "; it said: " << e2e::readWholeFile(options.standardError);
   EXPECT_EQ(e2e::readWholeFile(status), "0\n") << "the plain run's exit code";
 
   // The title at its key wait as in the reference form, but for font smoothing.
