@@ -63,7 +63,7 @@ std::string sessionName(const std::filesystem::path& directory) { return "quorbe
 // (OSC 2), so a small script sets it first and then runs the test's script.
 std::filesystem::path titledScript(const std::string& title, const std::filesystem::path& script,
                                    const std::filesystem::path& directory) {
-  const std::filesystem::path titled = directory / "titled-session.sh";
+  std::filesystem::path titled = directory / "titled-session.sh";
   std::ofstream(titled) << "printf '\\033]2;%s\\007' '" << title << "'\nexec sh '" << script.string() << "'\n";
   return titled;
 }

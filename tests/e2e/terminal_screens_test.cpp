@@ -51,13 +51,13 @@ constexpr int KeyWaits = 4;
 
 struct TerminalCase {
   e2e::TerminalSetup setup;
-  // The colour form the plainly started title is compared with: the one that shows the
-  // VGA colours exactly where the terminal has it.
-  const char* referenceColour;
   // The fewest distinct brightness levels the title's fade-in must show: its 50 steps
   // raise each colour by one 6-bit level, and the last 10 change nothing visible, so a
   // terminal that shows every step shows about 40.
   int fadeLevels;
+  // The colour form the plainly started title is compared with: the one that shows the
+  // VGA colours exactly where the terminal has it.
+  const char* referenceColour;
   const char* whyFewerLevels;
 };
 
@@ -68,15 +68,15 @@ constexpr const char* ScreenDepth =
     "GNU screen shows only the 16 text colours, so the fade steps through the nearest of them";
 
 const TerminalCase Cases[] = {
-    {e2e::TerminalSetup::Xterm, "24bit", 20, nullptr},
-    {e2e::TerminalSetup::RxvtUnicode, "24bit", 20, nullptr},
-    {e2e::TerminalSetup::St, "24bit", 20, nullptr},
-    {e2e::TerminalSetup::Mlterm, "24bit", 20, nullptr},
-    {e2e::TerminalSetup::Sakura, "24bit", 20, nullptr},
-    {e2e::TerminalSetup::Kitty, "24bit", 20, nullptr},
-    {e2e::TerminalSetup::Alacritty, "24bit", 20, nullptr},
-    {e2e::TerminalSetup::TmuxInXterm, "24bit", 20, nullptr},
-    {e2e::TerminalSetup::ScreenInXterm, "16", 4, ScreenDepth},
+    {e2e::TerminalSetup::Xterm, 20, "24bit", nullptr},
+    {e2e::TerminalSetup::RxvtUnicode, 20, "24bit", nullptr},
+    {e2e::TerminalSetup::St, 20, "24bit", nullptr},
+    {e2e::TerminalSetup::Mlterm, 20, "24bit", nullptr},
+    {e2e::TerminalSetup::Sakura, 20, "24bit", nullptr},
+    {e2e::TerminalSetup::Kitty, 20, "24bit", nullptr},
+    {e2e::TerminalSetup::Alacritty, 20, "24bit", nullptr},
+    {e2e::TerminalSetup::TmuxInXterm, 20, "24bit", nullptr},
+    {e2e::TerminalSetup::ScreenInXterm, 4, "16", ScreenDepth},
 };
 
 // Names the case in test listings instead of its bytes.
