@@ -176,12 +176,14 @@ TEST_P(TerminalScreens, ShowsTheTitleFadeAndKeyWaitsAndGivesThePaletteBack) {
   const std::filesystem::path paletteAfter = here / "palette-after";
   // One terminal session for both runs and the probes around the plain one. Each probe's
   // answer appears under its name only once complete.
-  directory.writeFile("session.sh", std::string(Program) + " --colour=" + terminalCase.referenceColour +
-                                        "; echo $? > " + quoted(referenceStatus) + "\n" + PaletteProbe + " > " +
-                                        quoted(paletteBefore) + ".part && mv " + quoted(paletteBefore) + ".part " +
-                                        quoted(paletteBefore) + "\n" + Program + "; echo $? > " + quoted(status) +
-                                        "\n" + PaletteProbe + " > " + quoted(paletteAfter) + ".part && mv " +
-                                        quoted(paletteAfter) + ".part " + quoted(paletteAfter) + "\n");
+  const std::filesystem::path report = here / "terminal-report";
+  directory.writeFile("session.sh", std::string(Program) + " --terminal-report > " + quoted(report) + "\n" + Program +
+                                        " --colour=" + terminalCase.referenceColour + "; echo $? > " +
+                                        quoted(referenceStatus) + "\n" + PaletteProbe + " > " + quoted(paletteBefore) +
+                                        ".part && mv " + quoted(paletteBefore) + ".part " + quoted(paletteBefore) +
+                                        "\n" + Program + "; echo $? > " + quoted(status) + "\n" + PaletteProbe + " > " +
+                                        quoted(paletteAfter) + ".part && mv " + quoted(paletteAfter) + ".part " +
+                                        quoted(paletteAfter) + "\n");
   const std::string title = "quorbel in " + name;
   const e2e::TerminalLaunch launch =
       e2e::launchOf(terminalCase.setup, display.name(), title, here / "session.sh", here);
@@ -194,6 +196,8 @@ TEST_P(TerminalScreens, ShowsTheTitleFadeAndKeyWaitsAndGivesThePaletteBack) {
   e2e::ScreenWatch watch(display, *window);
 
   const WatchedShow reference = watchShow(watch, referenceStatus, false);
+  // What the show found and chose in this terminal, for the log (docs/terminal.md's table).
+  std::cout << name << ": terminal report:\n" << e2e::readWholeFile(report);
   if (!reference.ended && !reference.waits.empty()) {
     keep(reference.waits.back(), std::string(terminalCase.referenceColour) + "-last-still");
   }
