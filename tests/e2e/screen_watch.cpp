@@ -63,11 +63,11 @@ PictureDifference differenceBetween(const WindowPixels& first, const WindowPixel
           static_cast<double>(farOff) / static_cast<double>(pixels)};
 }
 
-int distinctSteadyLevels(const std::vector<double>& brightness) {
+int distinctFadeLevels(const std::vector<double>& brightness) {
   std::vector<double> levels;
-  for (size_t i = 1; i < brightness.size(); ++i) {
-    if (brightness[i] != brightness[i - 1]) {
-      continue;
+  for (size_t i = 0; i < brightness.size(); ++i) {
+    if (i + 1 < brightness.size() && brightness[i] > brightness[i + 1] + LevelTolerance) {
+      continue;  // torn: the terminal was drawing while it was taken
     }
     const bool known = std::any_of(levels.begin(), levels.end(),
                                    [&](double level) { return std::fabs(level - brightness[i]) < LevelTolerance; });
@@ -94,7 +94,7 @@ std::vector<double> risingRunAtEnd(const std::vector<double>& brightness) {
     for (size_t back = 1; back <= TornScreenshots + 1 && back <= start; ++back) {
       if (brightness[start - back] <= floor + LevelTolerance) {
         start -= back;
-        floor = brightness[start];
+        floor = std::min(floor, brightness[start]);  // the tolerance must not add up
         going = true;
         break;
       }

@@ -28,10 +28,11 @@ struct PictureDifference {
 // sizes are as far apart as can be.
 PictureDifference differenceBetween(const WindowPixels& first, const WindowPixels& second, int border = 0);
 
-// Brightness levels that a fade showed: the distinct values among `brightness` that two
-// screenshots in a row agree on, so that a screenshot taken while the terminal was half
-// way through drawing a frame adds no level of its own.
-int distinctSteadyLevels(const std::vector<double>& brightness);
+// Brightness levels that a rising fade showed: the distinct values among `brightness`,
+// but for a screenshot brighter than the next one, which was taken while the terminal was
+// half way through drawing a frame. Each level need be seen only once: a loaded machine
+// takes fewer screenshots than the fade has steps' worth of time.
+int distinctFadeLevels(const std::vector<double>& brightness);
 
 // The run of `brightness` that ends at its last value and never falls on the way there,
 // but for screenshots of half-drawn frames: the fade-in that led to the picture at the end.

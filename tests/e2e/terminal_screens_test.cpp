@@ -197,7 +197,9 @@ TEST_P(TerminalScreens, ShowsTheTitleFadeAndKeyWaitsAndGivesThePaletteBack) {
 
   const WatchedShow reference = watchShow(watch, referenceStatus, false);
   // What the show found and chose in this terminal, for the log (docs/terminal.md's table).
-  std::cout << name << ": terminal report:\n" << e2e::readWholeFile(report);
+  const std::string reported = e2e::readWholeFile(report);
+  std::cout << name << ": terminal report:\n" << reported;
+  EXPECT_NE(reported.find("\nbecause: "), std::string::npos) << "--terminal-report says why it chose its colours";
   if (!reference.ended && !reference.waits.empty()) {
     keep(reference.waits.back(), std::string(terminalCase.referenceColour) + "-last-still");
   }
@@ -245,7 +247,7 @@ TEST_P(TerminalScreens, ShowsTheTitleFadeAndKeyWaitsAndGivesThePaletteBack) {
 
   // The fade-in seen as steps.
   const std::vector<double> fadeIn = e2e::risingRunAtEnd(plain.brightnessUntilTitle);
-  const int levels = e2e::distinctSteadyLevels(fadeIn);
+  const int levels = e2e::distinctFadeLevels(fadeIn);
   RecordProperty("title_fade_levels", levels);
   std::cout << name << ": title fade-in: " << levels << " brightness levels in " << fadeIn.size() << " of "
             << plain.brightnessUntilTitle.size() << " screenshots, from " << (fadeIn.empty() ? 0.0 : fadeIn.front())
