@@ -367,7 +367,7 @@ TEST_P(PresentingThroughThePalette, AFadeStepSendsOnlyTheChangedSlots) {
     // xterm shows new slot colours only at its next screen update: a cursor move follows.
     const size_t slots = out.rfind("\x1b]4;");
     ASSERT_NE(slots, std::string::npos);
-    const size_t move = out.find("H", slots);
+    const size_t move = out.find('H', slots);
     EXPECT_TRUE(move != std::string::npos && out.rfind("\x1b[", move) > slots) << "a cursor move after the slots";
   }
 }

@@ -249,7 +249,7 @@ std::string FramePresenter::paletteRestore() const {
       escape::paletteReset(out);
       return out;
     }
-    for (uint8_t slot = 0; slot < own.size(); ++slot) {
+    for (uint8_t slot = 0; slot < QueryAnswers::Slots; ++slot) {
       if (own[slot]) {
         escape::paletteSet(slot, *own[slot], out);
       } else {
