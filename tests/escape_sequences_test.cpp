@@ -63,11 +63,22 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      "\x1b[30;37;90;97;40;101m"},
         SequenceCase{"EmptySgrSendsNothing", [](std::string& o) { escape::Sgr sgr(o); }, ""},
-        SequenceCase{"PaletteSlot",
+        SequenceCase{"PaletteSlotsShareCommandsUpToTheirLimit",
                      [](std::string& o) {
-                       escape::paletteSet(1, platform::Rgb8{0xcd, 0x00, 0x0a}, o);
+                       escape::PaletteCommands palette(o, 2);
+                       palette.set(1, {0xcd, 0x00, 0x0a});
+                       palette.set(15, {0xff, 0xff, 0xff});
+                       palette.set(0, {0x00, 0x00, 0x00});
                      },
-                     "\x1b]4;1;rgb:cd/00/0a\x1b\\"},
+                     "\x1b]4;1;rgb:cd/00/0a;15;rgb:ff/ff/ff\x1b\\\x1b]4;0;rgb:00/00/00\x1b\\"},
+        SequenceCase{"PaletteSlotsOneCommandEach",
+                     [](std::string& o) {
+                       escape::PaletteCommands palette(o, 1);
+                       palette.set(1, {0xcd, 0x00, 0x0a});
+                       palette.set(2, {0x00, 0xcd, 0x00});
+                     },
+                     "\x1b]4;1;rgb:cd/00/0a\x1b\\\x1b]4;2;rgb:00/cd/00\x1b\\"},
+        SequenceCase{"NoPaletteSlotSendsNothing", [](std::string& o) { escape::PaletteCommands palette(o, 7); }, ""},
         SequenceCase{"PaletteSlotAsAnswered",
                      [](std::string& o) {
                        escape::paletteSet(1, terminal::Rgb16{0xcccc, 0x0404, 0x0303}, o);

@@ -91,7 +91,10 @@ TEST(ChooseCapabilities, TakesThePaletteOnlyWhereItWasSeenToWorkOrAskedFor) {
       // xterm's entry promises 8 colours; its answer shows it has the 24-bit codes too.
       {"xterm took both colours", ColourChoice::Auto, described("xterm", 8), answered, PaletteCheck::Applied,
        ColourDepth::TrueColour, PaletteControl::Osc4},
-      {"a slot kept its colour", ColourChoice::Auto, described("st-256color", 256), answered, PaletteCheck::NotApplied,
+      {"st took only the first of two", ColourChoice::Auto, described("st-256color", 256), answered,
+       PaletteCheck::FirstOnly, ColourDepth::TrueColour, PaletteControl::Osc4},
+      {"a slot kept its colour", ColourChoice::Auto, described("xterm-256color", 256), answered,
+       PaletteCheck::NotApplied,
        ColourDepth::TrueColour, PaletteControl::None},
       {"an answer without a check is not enough", ColourChoice::Auto, described("xterm-256color", 256), answered,
        PaletteCheck::NotMade, ColourDepth::TrueColour, PaletteControl::None},
@@ -127,6 +130,12 @@ TEST(ChooseCapabilities, TakesThePaletteOnlyWhereItWasSeenToWorkOrAskedFor) {
     EXPECT_EQ(chosen.capabilities.palette, c.palette) << c.name;
     EXPECT_FALSE(chosen.reason.empty()) << c.name;
     EXPECT_EQ(chosen.capabilities.ownPalette, c.answers.slots) << c.name << ": given back as answered";
+    if (c.palette == PaletteControl::Osc4) {
+      // Several colours a command only where nothing showed the terminal takes just one.
+      const bool oneEach = c.check == PaletteCheck::FirstOnly || c.choice == ColourChoice::Palette;
+      EXPECT_EQ(chosen.capabilities.paletteColoursPerCommand, oneEach ? 1 : terminal::MostPaletteColoursPerCommand)
+          << c.name;
+    }
   }
 }
 
@@ -152,7 +161,10 @@ TEST(PaletteCheck, AppliedOnlyWhenBothSlotsAnswerWithTheNewColours) {
   EXPECT_EQ(terminal::judgePaletteCheck(both), PaletteCheck::Applied);
   QueryAnswers firstOnly = withPalette();
   firstOnly.slots[1] = terminal::sixteenBits(terminal::PaletteCheckColours[0]);
-  EXPECT_EQ(terminal::judgePaletteCheck(firstOnly), PaletteCheck::NotApplied);
+  EXPECT_EQ(terminal::judgePaletteCheck(firstOnly), PaletteCheck::FirstOnly);
+  QueryAnswers secondOnly = withPalette();
+  secondOnly.slots[2] = terminal::sixteenBits(terminal::PaletteCheckColours[1]);
+  EXPECT_EQ(terminal::judgePaletteCheck(secondOnly), PaletteCheck::NotApplied);
   QueryAnswers silent;
   EXPECT_EQ(terminal::judgePaletteCheck(silent), PaletteCheck::NotApplied);
   // The check is put back one slot per command, each with the colour it answered first.

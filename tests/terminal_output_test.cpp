@@ -291,6 +291,7 @@ const FormCase Forms[] = {
     {"LinuxConsolePalette", {ColourDepth::Indexed16, PaletteControl::LinuxConsole, true}},
     {"TrueColourSynchronized", {ColourDepth::TrueColour, PaletteControl::None, true, true}},
     {"XtermPaletteSynchronized", {ColourDepth::TrueColour, PaletteControl::Osc4, true, true}},
+    {"PaletteOneColourPerCommand", {ColourDepth::TrueColour, PaletteControl::Osc4, true, false, 1}},
 };
 
 class PresentingInEachForm : public Presenting, public testing::WithParamInterface<FormCase> {
@@ -391,7 +392,7 @@ TEST_P(PresentingInEachForm, ReleaseGivesThePaletteBackAndKeepsThePictureInItsCo
 
 const auto FormName = [](const testing::TestParamInfo<FormCase>& param) { return param.param.name; };
 INSTANTIATE_TEST_SUITE_P(Forms, PresentingInEachForm, testing::ValuesIn(Forms), FormName);
-INSTANTIATE_TEST_SUITE_P(PaletteForms, PresentingThroughThePalette, testing::Values(Forms[4], Forms[5], Forms[7]),
+INSTANTIATE_TEST_SUITE_P(PaletteForms, PresentingThroughThePalette, testing::Values(Forms[4], Forms[5], Forms[7], Forms[8]),
                          FormName);
 
 // A terminal that keeps its picture between the two marks of private mode 2026 never

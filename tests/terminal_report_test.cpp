@@ -36,7 +36,8 @@ TEST(TerminalReport, ShowsTheAnswersTheCheckAndTheChoiceWithItsReason) {
            "palette slots 1 and 2 read back: rgb:a9a9/0101/0202, rgb:0101/a9a9/0202\n",
            "chosen colours: 24-bit colour\n",
            "chosen palette commands: OSC 4\n",
-           "because: the terminal took two new palette colours and answered with them\n",
+           "palette colours per command: 7\n",
+           "because: the terminal took two new palette colours in one command and answered with them\n",
        }) {
     EXPECT_NE(report.find(line), std::string::npos) << line << "in:\n" << report;
   }

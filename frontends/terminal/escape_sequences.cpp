@@ -102,17 +102,32 @@ void Sgr::indexed(unsigned selector, uint8_t index) {
   parameter(index);
 }
 
-void paletteSet(uint8_t slot, const platform::Rgb8& colour, std::string& out) {
-  out += Osc;
-  out += "4;";
-  appendNumber(slot, out);
-  out += ";rgb:";
-  appendHexByte(colour.red, out);
-  out.push_back('/');
-  appendHexByte(colour.green, out);
-  out.push_back('/');
-  appendHexByte(colour.blue, out);
-  out += St;
+PaletteCommands::~PaletteCommands() { end(); }
+
+void PaletteCommands::end() {
+  if (inCommand_ > 0) {
+    out_ += St;
+    inCommand_ = 0;
+  }
+}
+
+void PaletteCommands::set(uint8_t slot, const platform::Rgb8& colour) {
+  if (inCommand_ == coloursPerCommand_) {
+    end();
+  }
+  if (inCommand_ == 0) {
+    out_ += Osc;
+    out_.push_back('4');
+  }
+  ++inCommand_;
+  out_.push_back(';');
+  appendNumber(slot, out_);
+  out_ += ";rgb:";
+  appendHexByte(colour.red, out_);
+  out_.push_back('/');
+  appendHexByte(colour.green, out_);
+  out_.push_back('/');
+  appendHexByte(colour.blue, out_);
 }
 
 void paletteSet(uint8_t slot, const Rgb16& colour, std::string& out) {

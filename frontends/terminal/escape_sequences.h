@@ -76,11 +76,25 @@ class Sgr {
 };
 
 // ---- Palette --------------------------------------------------------------------------
-// xterm-like terminals: OSC 4 ; slot ; rgb:RR/GG/BB, one command per slot. One command
-// may set several, but st takes only the first of them and alacritty drops a command of
-// eight or more whole (measured in both: docs/terminal.md).
-void paletteSet(uint8_t slot, const platform::Rgb8& colour, std::string& out);
-// The same with 16 bits a channel, for a colour given back as the terminal answered it.
+// xterm-like terminals: OSC 4 ; slot ; rgb:RR/GG/BB ; slot ; rgb:... , at most
+// `coloursPerCommand` slots a command: alacritty drops a command of eight or more whole,
+// st takes only the first of several (measured in both: docs/terminal.md).
+class PaletteCommands {
+ public:
+  PaletteCommands(std::string& out, uint8_t coloursPerCommand) : out_(out), coloursPerCommand_(coloursPerCommand) {}
+  PaletteCommands(const PaletteCommands&) = delete;
+  PaletteCommands& operator=(const PaletteCommands&) = delete;
+  ~PaletteCommands();
+  void set(uint8_t slot, const platform::Rgb8& colour);
+
+ private:
+  void end();
+  std::string& out_;
+  uint8_t coloursPerCommand_;
+  uint8_t inCommand_ = 0;
+};
+// One slot in a command of its own, with 16 bits a channel: a colour given back as the
+// terminal answered it.
 void paletteSet(uint8_t slot, const Rgb16& colour, std::string& out);
 // OSC 104: every slot back to the terminal's own colour.
 void paletteReset(std::string& out);

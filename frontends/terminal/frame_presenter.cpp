@@ -210,11 +210,12 @@ void FramePresenter::presentPalette(const platform::Frame& frame, std::string& o
     return !paletteValid_ || paletteShown_[slot] != colour;
   };
   if (capabilities_.palette == PaletteControl::Osc4) {
+    escape::PaletteCommands commands(out, capabilities_.paletteColoursPerCommand);
     for (uint8_t colour = 0; colour < PaletteSlots; ++colour) {
       const uint8_t slot = sgrSlotForVgaColour(colour);
       const platform::Rgb8 rgb = frame.colourRgb(colour);
       if (changed(slot, rgb)) {
-        escape::paletteSet(slot, rgb, out);
+        commands.set(slot, rgb);
         paletteShown_[slot] = rgb;
       }
     }

@@ -119,8 +119,11 @@ std::string startupQueries() {
 
 std::string paletteCheckQueries() {
   std::string queries;
-  escape::paletteSet(1, PaletteCheckColours[0], queries);
-  escape::paletteSet(2, PaletteCheckColours[1], queries);
+  {
+    escape::PaletteCommands command(queries, 2);
+    command.set(1, PaletteCheckColours[0]);
+    command.set(2, PaletteCheckColours[1]);
+  }
   escape::paletteQuery(1, queries);
   escape::paletteQuery(2, queries);
   escape::deviceAttributesQuery(queries);
@@ -141,8 +144,10 @@ PaletteCheck judgePaletteCheck(const QueryAnswers& second) {
   const auto took = [&second](uint8_t slot, const platform::Rgb8& colour) {
     return second.slots[slot] && eightBits(*second.slots[slot]) == colour;
   };
-  return took(1, PaletteCheckColours[0]) && took(2, PaletteCheckColours[1]) ? PaletteCheck::Applied
-                                                                            : PaletteCheck::NotApplied;
+  if (!took(1, PaletteCheckColours[0])) {
+    return PaletteCheck::NotApplied;
+  }
+  return took(2, PaletteCheckColours[1]) ? PaletteCheck::Applied : PaletteCheck::FirstOnly;
 }
 
 ColourDecision chooseCapabilities(ColourChoice choice, const TerminalDescription& terminal, const QueryAnswers& answers,
@@ -173,7 +178,12 @@ ColourDecision chooseCapabilities(ColourChoice choice, const TerminalDescription
       }
       if (check == PaletteCheck::Applied) {
         capabilities.palette = paletteForm;
-        decision.reason = "the terminal took two new palette colours and answered with them";
+        decision.reason = "the terminal took two new palette colours in one command and answered with them";
+      } else if (check == PaletteCheck::FirstOnly) {
+        capabilities.palette = paletteForm;
+        capabilities.paletteColoursPerCommand = 1;
+        decision.reason =
+            "the terminal took only the first of two new palette colours in one command: one colour a command";
       } else if (tmuxTakesPalette(answers.version.view())) {
         capabilities.palette = paletteForm;
         decision.reason = "tmux 3.3 or newer keeps a palette for its pane (it answers no palette query)";
@@ -185,6 +195,7 @@ ColourDecision chooseCapabilities(ColourChoice choice, const TerminalDescription
       break;
     case ColourChoice::Palette:
       capabilities.palette = paletteForm;
+      capabilities.paletteColoursPerCommand = 1;  // unchecked: the form every terminal takes
       // Palette mode draws with the 16 indexed colours, whatever the entry says.
       if (capabilities.depth == ColourDepth::None) {
         capabilities.depth = ColourDepth::Indexed16;

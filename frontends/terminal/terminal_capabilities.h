@@ -27,6 +27,10 @@ enum class PaletteControl : uint8_t {
   LinuxConsole,  // ESC ] P n rrggbb, reset with ESC ] R
 };
 
+// alacritty drops an OSC 4 of eight or more colours whole (its parser keeps 16
+// parameters); seven is what every terminal measured takes that takes several.
+inline constexpr uint8_t MostPaletteColoursPerCommand = 7;
+
 struct TerminalCapabilities {
   // How cells are coloured when the palette is not in use, and always on the way out.
   ColourDepth depth = ColourDepth::TrueColour;
@@ -37,6 +41,8 @@ struct TerminalCapabilities {
   // Each present is bracketed as one synchronized update (private mode 2026), so that a
   // frame never shows half drawn.
   bool synchronizedUpdates = false;
+  // How many slots one OSC 4 may set: st takes only the first of several.
+  uint8_t paletteColoursPerCommand = MostPaletteColoursPerCommand;
   // The terminal's own colours of the 16 slots, as it answered at start: what the palette
   // is given back as (a theme the user's shell set included). A slot that did not answer
   // is reset to the terminal's default.
@@ -68,10 +74,11 @@ TerminalDescription describeTerminalFromEnvironment();
 ColourDepth colourDepthFor(const TerminalDescription& terminal);
 
 // What the terminal showed of its palette at start: it answered for slots 1 and 2, was
-// told new colours for both, one command each as the show sends them, and was asked again.
+// told new colours for both in one command and was asked again.
 enum class PaletteCheck : uint8_t {
   NotMade,     // no question asked, or no palette answer to start from
   Applied,     // both slots answered with the new colours
+  FirstOnly,   // only slot 1 did: the terminal takes one colour a command (st)
   NotApplied,  // a slot kept its colour or went silent
 };
 

@@ -81,6 +81,8 @@ std::string_view checkName(PaletteCheck check) {
       return "not made";
     case PaletteCheck::Applied:
       return "both new colours taken";
+    case PaletteCheck::FirstOnly:
+      return "only the first of the two new colours taken";
     case PaletteCheck::NotApplied:
       return "the new colours were not both taken";
   }
@@ -129,6 +131,9 @@ std::string describeDetection(const Detection& detection) {
   const TerminalCapabilities& chosen = detection.decision.capabilities;
   line(out, "chosen colours", depthName(chosen.depth));
   line(out, "chosen palette commands", paletteName(chosen.palette));
+  if (chosen.palette == PaletteControl::Osc4) {
+    line(out, "palette colours per command", std::to_string(chosen.paletteColoursPerCommand));
+  }
   line(out, "chosen synchronized updates", chosen.synchronizedUpdates ? "yes" : "no");
   line(out, "because", detection.decision.reason);
   return out;
