@@ -43,8 +43,8 @@ struct NamedForm {
   TerminalCapabilities capabilities;
 };
 constexpr NamedForm Forms[] = {
-    {"palette_xterm", {ColourDepth::TrueColour, PaletteControl::Osc4, true}},
-    {"palette_tmux", {ColourDepth::Indexed256, PaletteControl::Osc4, false}},
+    {"palette_xterm", {ColourDepth::TrueColour, PaletteControl::Osc4, true, false, 7, true}},
+    {"palette_tmux", {ColourDepth::Indexed256, PaletteControl::Osc4, false, false, 16}},
     {"palette_linux", {ColourDepth::Indexed16, PaletteControl::LinuxConsole, true}},
     {"truecolour_without_bce", {ColourDepth::TrueColour, PaletteControl::None, false}},
     {"truecolour", {ColourDepth::TrueColour, PaletteControl::None, true}},

@@ -80,6 +80,9 @@ struct WaitResult {
 };
 
 constexpr std::array<const char*, 4> Answers{" ", "\x1b", " ", " "};
+// Every terminal answers DA1, which ends the program's wait for its start-up queries'
+// answers; a reader that answered nothing would cost the show that wait's whole timeout.
+constexpr const char* DeviceAttributes = "\x1b[?62c";
 
 class ShowInRelay {
  public:
@@ -132,6 +135,7 @@ ScheduleResult runOnSchedule(const std::string& program, const std::string& text
   while (show.relay_.bytesReceived() == 0 && show.open() && !show.pastDeadline()) {
     show.pump();
   }
+  show.relay_.type(DeviceAttributes);
   for (const char* answer : Answers) {
     show.relay_.type(answer);
   }

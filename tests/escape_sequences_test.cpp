@@ -29,6 +29,7 @@ INSTANTIATE_TEST_SUITE_P(
     Forms, EscapeSequences,
     testing::Values(
         SequenceCase{"CursorPositionIsOneBased", [](std::string& o) { escape::cursorPosition(0, 0, o); }, "\x1b[1;1H"},
+        SequenceCase{"CursorHome", [](std::string& o) { escape::cursorHome(o); }, "\x1b[H"},
         SequenceCase{"CursorPositionRowFirst", [](std::string& o) { escape::cursorPosition(79, 23, o); },
                      "\x1b[24;80H"},
         SequenceCase{"HideCursor", [](std::string& o) { escape::cursorVisible(false, o); }, "\x1b[?25l"},

@@ -94,8 +94,7 @@ TEST(ChooseCapabilities, TakesThePaletteOnlyWhereItWasSeenToWorkOrAskedFor) {
       {"st took only the first of two", ColourChoice::Auto, described("st-256color", 256), answered,
        PaletteCheck::FirstOnly, ColourDepth::TrueColour, PaletteControl::Osc4},
       {"a slot kept its colour", ColourChoice::Auto, described("xterm-256color", 256), answered,
-       PaletteCheck::NotApplied,
-       ColourDepth::TrueColour, PaletteControl::None},
+       PaletteCheck::NotApplied, ColourDepth::TrueColour, PaletteControl::None},
       {"an answer without a check is not enough", ColourChoice::Auto, described("xterm-256color", 256), answered,
        PaletteCheck::NotMade, ColourDepth::TrueColour, PaletteControl::None},
       {"tmux 3.3 takes OSC 4 unasked", ColourChoice::Auto, described("tmux-256color", 256), withVersion("tmux 3.3a"),
@@ -115,6 +114,8 @@ TEST(ChooseCapabilities, TakesThePaletteOnlyWhereItWasSeenToWorkOrAskedFor) {
        ColourDepth::None, PaletteControl::None},
       {"--colour=palette draws in the 16 slots", ColourChoice::Palette, described("dumb", -1), none,
        PaletteCheck::NotMade, ColourDepth::Indexed16, PaletteControl::Osc4},
+      {"--colour=palette where the check found one colour a command", ColourChoice::Palette,
+       described("st-256color", 256), answered, PaletteCheck::FirstOnly, ColourDepth::TrueColour, PaletteControl::Osc4},
       {"--colour=24bit", ColourChoice::TrueColour, described("xterm", 8), answered, PaletteCheck::NotMade,
        ColourDepth::TrueColour, PaletteControl::None},
       {"--colour=256", ColourChoice::Indexed256, described("xterm", 8), answered, PaletteCheck::NotMade,
@@ -131,10 +132,13 @@ TEST(ChooseCapabilities, TakesThePaletteOnlyWhereItWasSeenToWorkOrAskedFor) {
     EXPECT_FALSE(chosen.reason.empty()) << c.name;
     EXPECT_EQ(chosen.capabilities.ownPalette, c.answers.slots) << c.name << ": given back as answered";
     if (c.palette == PaletteControl::Osc4) {
-      // Several colours a command only where nothing showed the terminal takes just one.
-      const bool oneEach = c.check == PaletteCheck::FirstOnly || c.choice == ColourChoice::Palette;
-      EXPECT_EQ(chosen.capabilities.paletteColoursPerCommand, oneEach ? 1 : terminal::MostPaletteColoursPerCommand)
-          << c.name;
+      // Several colours a command only where nothing showed the terminal takes just one;
+      // tmux takes all sixteen at once.
+      const bool tmux = c.answers.version.view().starts_with("tmux");
+      const int perCommand = c.check == PaletteCheck::FirstOnly ? 1
+                             : tmux                             ? 16
+                                                                : terminal::MostPaletteColoursPerCommand;
+      EXPECT_EQ(chosen.capabilities.paletteColoursPerCommand, perCommand) << c.name;
     }
   }
 }
@@ -151,6 +155,19 @@ TEST(ChooseCapabilities, SynchronizesUpdatesWhereTheTerminalKnowsTheMode) {
                 synchronized)
           << static_cast<int>(support);
     }
+  }
+}
+
+// xterm draws new slot colours only at its next screen update; the others draw at once.
+TEST(ChooseCapabilities, FollowsPaletteChangesWithAScreenUpdateInXtermOnly) {
+  for (const auto& [version, late] : {std::pair{"XTerm(379)", true}, std::pair{"kitty(0.26.5)", false},
+                                      std::pair{"tmux 3.3a", false}, std::pair{"", false}}) {
+    QueryAnswers answers = withPalette();
+    answers.version.assign(version);
+    EXPECT_EQ(terminal::chooseCapabilities(ColourChoice::Auto, described("xterm", 8), answers, PaletteCheck::Applied)
+                  .capabilities.paletteDrawnLate,
+              late)
+        << version;
   }
 }
 

@@ -287,7 +287,7 @@ const FormCase Forms[] = {
     {"Colours256", {ColourDepth::Indexed256, PaletteControl::None, true}},
     {"Colours16", {ColourDepth::Indexed16, PaletteControl::None, false}},
     {"NoColour", {ColourDepth::None, PaletteControl::None, false}},
-    {"XtermPalette", {ColourDepth::TrueColour, PaletteControl::Osc4, true}},
+    {"XtermPalette", {ColourDepth::TrueColour, PaletteControl::Osc4, true, false, 7, true}},
     {"LinuxConsolePalette", {ColourDepth::Indexed16, PaletteControl::LinuxConsole, true}},
     {"TrueColourSynchronized", {ColourDepth::TrueColour, PaletteControl::None, true, true}},
     {"XtermPaletteSynchronized", {ColourDepth::TrueColour, PaletteControl::Osc4, true, true}},
@@ -364,7 +364,7 @@ TEST_P(PresentingThroughThePalette, AFadeStepSendsOnlyTheChangedSlots) {
   EXPECT_EQ(out.find('A'), std::string::npos) << "no cell is written again";
   EXPECT_EQ(model_.cell(0, 0).background, (Rgb8{0, 0, 81}));
   EXPECT_EQ(model_.cell(0, 0).foreground, (Rgb8{203, 203, 0}));
-  if (capabilities_.palette == PaletteControl::Osc4) {
+  if (capabilities_.paletteDrawnLate) {
     // xterm shows new slot colours only at its next screen update: a cursor move follows.
     const size_t slots = out.rfind("\x1b]4;");
     ASSERT_NE(slots, std::string::npos);
@@ -392,8 +392,8 @@ TEST_P(PresentingInEachForm, ReleaseGivesThePaletteBackAndKeepsThePictureInItsCo
 
 const auto FormName = [](const testing::TestParamInfo<FormCase>& param) { return param.param.name; };
 INSTANTIATE_TEST_SUITE_P(Forms, PresentingInEachForm, testing::ValuesIn(Forms), FormName);
-INSTANTIATE_TEST_SUITE_P(PaletteForms, PresentingThroughThePalette, testing::Values(Forms[4], Forms[5], Forms[7], Forms[8]),
-                         FormName);
+INSTANTIATE_TEST_SUITE_P(PaletteForms, PresentingThroughThePalette,
+                         testing::Values(Forms[4], Forms[5], Forms[7], Forms[8]), FormName);
 
 // A terminal that keeps its picture between the two marks of private mode 2026 never
 // shows a fade step half drawn: every present that sends anything is one such update.

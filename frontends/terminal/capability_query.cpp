@@ -63,7 +63,8 @@ Detection detectCapabilities(int fd, ColourChoice choice, std::string& input, st
     exchange(fd, startupQueries(), 1, timeout, decoder, input);
     detection.firstAnswers = decoder.answers();
     const QueryAnswers& first = detection.firstAnswers;
-    if (choice == ColourChoice::Auto && first.deviceAttributesAnswers > 0 && first.slots[1] && first.slots[2]) {
+    const bool paletteWanted = choice == ColourChoice::Auto || choice == ColourChoice::Palette;
+    if (paletteWanted && first.deviceAttributesAnswers > 0 && first.slots[1] && first.slots[2]) {
       exchange(fd, paletteCheckQueries(), 2, timeout, decoder, input);
       detection.secondAnswers = decoder.answers();
       detection.paletteCheck = judgePaletteCheck(detection.secondAnswers);

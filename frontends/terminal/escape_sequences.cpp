@@ -46,6 +46,11 @@ void cursorPosition(int column, int row, std::string& out) {
   csi({static_cast<unsigned>(row + 1), static_cast<unsigned>(column + 1)}, 'H', out);
 }
 
+void cursorHome(std::string& out) {
+  out += Csi;
+  out.push_back('H');
+}
+
 void cursorVisible(bool visible, std::string& out) { csiPrivate(25, visible ? 'h' : 'l', out); }
 
 void synchronizedUpdate(bool begin, std::string& out) { csiPrivate(SynchronizedUpdateMode, begin ? 'h' : 'l', out); }

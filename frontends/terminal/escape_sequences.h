@@ -31,6 +31,8 @@ void csiPrivate(unsigned parameter, char final, std::string& out);
 
 // ---- Screen and cursor ----------------------------------------------------------------
 void cursorPosition(int column, int row, std::string& out);
+// CSI H: the top left, in the fewest bytes.
+void cursorHome(std::string& out);
 void cursorVisible(bool visible, std::string& out);
 // Private mode 2026: the terminal holds its picture from `begin` until the end, then shows
 // everything between at once (https://gist.github.com/christianparpart/d8a62cc1ab659194337d73e399004036).

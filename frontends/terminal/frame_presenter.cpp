@@ -413,14 +413,11 @@ void FramePresenter::draw(const platform::Frame& frame, std::string& out) {
     }
   }
   shownValid_ = true;
-  if (slotsSent && capabilities_.palette == PaletteControl::Osc4) {
-    // xterm takes the new colours of OSC 4 at once but draws them only at its next
-    // screen update; a cursor move is one, and the cheapest.
-    const int column = cursorColumn_ == Unknown ? 0 : cursorColumn_;
-    const int row = cursorRow_ == Unknown ? 0 : cursorRow_;
-    escape::cursorPosition(column, row, out);
-    cursorColumn_ = column;
-    cursorRow_ = row;
+  if (slotsSent && capabilities_.paletteDrawnLate) {
+    // A cursor move is a screen update, and the cheapest.
+    escape::cursorHome(out);
+    cursorColumn_ = 0;
+    cursorRow_ = 0;
   }
   const bool cursorOnScreen = frame.cursorRow >= firstRow && frame.cursorRow - firstRow < shownRows();
   if (frame.cursorVisible() && cursorOnScreen) {

@@ -159,7 +159,11 @@ ColourDecision chooseCapabilities(ColourChoice choice, const TerminalDescription
   capabilities.synchronizedUpdates =
       answers.synchronizedOutput == ModeSupport::Set || answers.synchronizedOutput == ModeSupport::Reset;
   capabilities.ownPalette = answers.slots;
+  capabilities.paletteDrawnLate = startsWith(answers.version.view(), "XTerm(");
   const PaletteControl paletteForm = isLinuxConsole(terminal) ? PaletteControl::LinuxConsole : PaletteControl::Osc4;
+  // Every terminal that answers the palette query takes 24-bit colours as well, whatever
+  // its terminfo entry says (xterm's is "xterm", with 8 colours).
+  const bool answersPalette = answers.paletteAnswered() && !isGnuScreen(terminal);
   switch (choice) {
     case ColourChoice::Auto:
       if (isDumb(terminal)) {
@@ -171,9 +175,7 @@ ColourDecision chooseCapabilities(ColourChoice choice, const TerminalDescription
         decision.reason = "TERM is linux: the console's own palette commands";
         break;
       }
-      // Every terminal that answers the palette query takes 24-bit colours as well, whatever
-      // its terminfo entry says (xterm's is "xterm", with 8 colours).
-      if (answers.paletteAnswered() && !isGnuScreen(terminal)) {
+      if (answersPalette) {
         capabilities.depth = ColourDepth::TrueColour;
       }
       if (check == PaletteCheck::Applied) {
@@ -186,6 +188,7 @@ ColourDecision chooseCapabilities(ColourChoice choice, const TerminalDescription
             "the terminal took only the first of two new palette colours in one command: one colour a command";
       } else if (tmuxTakesPalette(answers.version.view())) {
         capabilities.palette = paletteForm;
+        capabilities.paletteColoursPerCommand = QueryAnswers::Slots;  // tmux takes them all at once
         decision.reason = "tmux 3.3 or newer keeps a palette for its pane (it answers no palette query)";
       } else if (check == PaletteCheck::NotApplied) {
         decision.reason = "the terminal answered the palette query but did not take both new colours";
@@ -195,7 +198,12 @@ ColourDecision chooseCapabilities(ColourChoice choice, const TerminalDescription
       break;
     case ColourChoice::Palette:
       capabilities.palette = paletteForm;
-      capabilities.paletteColoursPerCommand = 1;  // unchecked: the form every terminal takes
+      if (answersPalette) {
+        capabilities.depth = ColourDepth::TrueColour;  // the picture left standing at the end
+      }
+      if (check == PaletteCheck::FirstOnly) {
+        capabilities.paletteColoursPerCommand = 1;
+      }
       // Palette mode draws with the 16 indexed colours, whatever the entry says.
       if (capabilities.depth == ColourDepth::None) {
         capabilities.depth = ColourDepth::Indexed16;

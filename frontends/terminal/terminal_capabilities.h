@@ -43,6 +43,9 @@ struct TerminalCapabilities {
   bool synchronizedUpdates = false;
   // How many slots one OSC 4 may set: st takes only the first of several.
   uint8_t paletteColoursPerCommand = MostPaletteColoursPerCommand;
+  // The terminal takes new slot colours at once but draws them only at its next screen
+  // update (xterm): each palette change is followed by one.
+  bool paletteDrawnLate = false;
   // The terminal's own colours of the 16 slots, as it answered at start: what the palette
   // is given back as (a theme the user's shell set included). A slot that did not answer
   // is reset to the terminal's default.
@@ -104,7 +107,7 @@ struct ColourDecision {
   TerminalCapabilities capabilities;
   std::string reason;
 };
-// The capabilities for the user's choice; `answers` and `check` only matter for Auto.
+// The capabilities for the user's choice; `check` matters for Auto and Palette only.
 ColourDecision chooseCapabilities(ColourChoice choice, const TerminalDescription& terminal, const QueryAnswers& answers,
                                   PaletteCheck check = PaletteCheck::NotMade);
 
