@@ -191,7 +191,7 @@ ColourDecision chooseCapabilities(ColourChoice choice, const TerminalDescription
         capabilities.paletteColoursPerCommand = QueryAnswers::Slots;  // tmux takes them all at once
         decision.reason = "tmux 3.3 or newer keeps a palette for its pane (it answers no palette query)";
       } else if (check == PaletteCheck::NotApplied) {
-        decision.reason = "the terminal answered the palette query but did not take both new colours";
+        decision.reason = "the terminal answered the palette query but did not take a new colour";
       } else {
         decision.reason = "the terminal does not answer the palette query";
       }
