@@ -133,8 +133,8 @@ constexpr Table buildTable() {
   fill(csiIgnore, 0x40, 0x7E, Action::Ignore, State::Ground);
   fill(csiIgnore, 0x80, 0xFF, Action::Reground, State::Ground);
 
+  // A control byte after ESC O is a key of its own: SS3 takes no controls inside.
   Row& ss3 = row(State::Ss3);
-  controls(ss3, State::Ss3);
   fill(ss3, 0x00, 0x1F, Action::Reground, State::Ground);
   ss3[Esc] = {Action::BeginEscape, State::Escape};
   fill(ss3, 0x30, 0x3F, Action::Ignore, State::Ss3);  // a modifier before the key
