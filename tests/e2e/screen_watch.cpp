@@ -78,10 +78,18 @@ int distinctFadeLevels(const std::vector<double>& brightness) {
   return static_cast<int>(levels.size());
 }
 
-std::vector<double> risingRunAtEnd(const std::vector<double>& brightness) {
-  // Walking back in time the fade-in only darkens. A screenshot taken while the terminal
-  // was half way through a frame may lie above its predecessor's level; it is passed over
-  // when one of the next few screenshots back continues the fade.
+std::vector<double> risingRunAtEnd(const std::vector<double>& measured) {
+  // A screenshot taken while the terminal was half way through a frame lies above or below
+  // both its neighbours, where a fade's own levels lie between them: the median of each
+  // three drops it and keeps every level, even one seen only once.
+  std::vector<double> brightness = measured;
+  for (size_t i = 1; i + 1 < measured.size(); ++i) {
+    const double low = std::min(measured[i - 1], measured[i + 1]);
+    const double high = std::max(measured[i - 1], measured[i + 1]);
+    brightness[i] = std::clamp(measured[i], low, high);
+  }
+  // Walking back in time the fade-in only darkens; a few torn screenshots in a row may
+  // still stand out, and are passed over when one of the next few back continues the fade.
   constexpr size_t TornScreenshots = 2;
   if (brightness.empty()) {
     return {};

@@ -35,7 +35,8 @@ PictureDifference differenceBetween(const WindowPixels& first, const WindowPixel
 int distinctFadeLevels(const std::vector<double>& brightness);
 
 // The run of `brightness` that ends at its last value and never falls on the way there,
-// but for screenshots of half-drawn frames: the fade-in that led to the picture at the end.
+// screenshots of half-drawn frames left out (each replaced by the median of it and its
+// neighbours): the fade-in that led to the picture at the end.
 std::vector<double> risingRunAtEnd(const std::vector<double>& brightness);
 
 // An RGB PNG, for looking at a picture a test did not like.
