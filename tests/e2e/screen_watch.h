@@ -34,10 +34,10 @@ PictureDifference differenceBetween(const WindowPixels& first, const WindowPixel
 // takes fewer screenshots than the fade has steps' worth of time.
 int distinctFadeLevels(const std::vector<double>& brightness);
 
-// The run of `brightness` that ends at its last value and never falls on the way there,
+// The run of `measured` that ends at its last value and never falls on the way there,
 // screenshots of half-drawn frames left out (each replaced by the median of it and its
 // neighbours): the fade-in that led to the picture at the end.
-std::vector<double> risingRunAtEnd(const std::vector<double>& brightness);
+std::vector<double> risingRunAtEnd(const std::vector<double>& measured);
 
 // An RGB PNG, for looking at a picture a test did not like.
 void writePng(const WindowPixels& picture, const std::filesystem::path& path);
