@@ -237,18 +237,23 @@ void FramePresenter::resetPalette(std::string& out) {
   if (!paletteChanged_) {
     return;
   }
-  out += paletteRestore();
+  appendPaletteRestore(out);
   paletteChanged_ = false;
   paletteValid_ = false;
 }
 
 std::string FramePresenter::paletteRestore() const {
   std::string out;
+  appendPaletteRestore(out);
+  return out;
+}
+
+void FramePresenter::appendPaletteRestore(std::string& out) const {
   if (capabilities_.palette == PaletteControl::Osc4) {
     const auto& own = capabilities_.ownPalette;
     if (std::none_of(own.begin(), own.end(), [](const auto& slot) { return slot.has_value(); })) {
       escape::paletteReset(out);
-      return out;
+      return;
     }
     for (uint8_t slot = 0; slot < QueryAnswers::Slots; ++slot) {
       if (own[slot]) {
@@ -260,7 +265,6 @@ std::string FramePresenter::paletteRestore() const {
   } else if (capabilities_.palette == PaletteControl::LinuxConsole) {
     escape::linuxPaletteReset(out);
   }
-  return out;
 }
 
 bool FramePresenter::erasesExactly() const {

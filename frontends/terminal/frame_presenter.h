@@ -88,6 +88,8 @@ class FramePresenter {
   void presentTooSmall(std::string& out);
   void presentPalette(const platform::Frame& frame, std::string& out);
   void resetPalette(std::string& out);
+  // Into the output buffer, which has room: suspend and the way out allocate nothing.
+  void appendPaletteRestore(std::string& out) const;
   using Cells = std::array<ShownCell, ScreenColumns * ScreenRows>;
   // Moves a block of rows that moved by one line as a whole with the terminal's own scrolling.
   void scrollMovedRows(std::string& out);
