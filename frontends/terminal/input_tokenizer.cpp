@@ -157,15 +157,6 @@ constexpr Table buildTable() {
 
 constexpr Table Transitions = buildTable();
 
-constexpr bool isPlainNumbers(std::string_view body) {
-  for (const char byte : body) {
-    if ((byte < '0' || byte > '9') && byte != ';') {
-      return false;
-    }
-  }
-  return !body.empty();
-}
-
 // '<', '=', '>' and '?' open the private CSIs: reports and answers, never keys.
 constexpr bool isPrivateMarker(char byte) { return byte >= '<' && byte <= '?'; }
 
@@ -297,7 +288,8 @@ void InputTokenizer::step(uint8_t byte, InputTokens& out) {
       collect(byte);
       return;
     case Action::Intermediate:
-      if (byte == RxvtShiftFinal && from == State::CsiParam && isPlainNumbers(current_.body())) {
+      if (byte == RxvtShiftFinal && from == State::CsiParam && !current_.body().empty() &&
+          isPlainNumbers(current_.body())) {
         state_ = State::Ground;
         out.add(current_);
         out.items[out.count - 1].finalByte = byte;

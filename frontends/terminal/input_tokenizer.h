@@ -61,6 +61,17 @@ struct InputToken {
   std::string_view body() const { return {bodyBytes.data(), bodyLength}; }
 };
 
+// Whether a CSI's body holds nothing but numbers and ';' (empty included): keys do,
+// private reports and answers do not.
+constexpr bool isPlainNumbers(std::string_view body) {
+  for (const char byte : body) {
+    if ((byte < '0' || byte > '9') && byte != ';') {
+      return false;
+    }
+  }
+  return true;
+}
+
 // What one byte or one expiry yields: at most two tokens (a lone Esc and the byte after it).
 struct InputTokens {
   std::array<InputToken, 2> items{};
@@ -101,7 +112,6 @@ class InputTokenizer {
   InputTokens expire();
   // How long after the last byte expire() is due, or -1 when nothing is pending.
   int pendingTimeoutMs() const;
-  State state() const { return state_; }
 
  private:
   void step(uint8_t byte, InputTokens& out);

@@ -94,15 +94,6 @@ void addExtended(InputEvents& events, int scanCode) {
   }
 }
 
-bool isPlainNumbers(std::string_view body) {
-  for (const char byte : body) {
-    if ((byte < '0' || byte > '9') && byte != ';') {
-      return false;
-    }
-  }
-  return true;
-}
-
 uint32_t firstNumber(std::string_view body) {
   uint32_t number = 0;
   for (size_t i = 0; i < body.size() && body[i] != ';'; ++i) {

@@ -10,8 +10,6 @@ namespace {
 
 constexpr unsigned SynchronizedOutputMode = 2026;
 
-bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
-
 std::optional<unsigned> parseNumber(std::string_view text, int base = 10) {
   unsigned value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
@@ -23,7 +21,7 @@ std::optional<unsigned> parseNumber(std::string_view text, int base = 10) {
 
 // OSC 4 ; slot ; rgb:... (several pairs may share one answer).
 bool recordPalette(std::string_view body, QueryAnswers& answers) {
-  if (!startsWith(body, "4;")) {
+  if (!body.starts_with("4;")) {
     return false;
   }
   body.remove_prefix(2);
@@ -33,18 +31,18 @@ bool recordPalette(std::string_view body, QueryAnswers& answers) {
     if (slotEnd == std::string_view::npos) {
       break;
     }
-    const size_t specEnd = body.find(';', slotEnd + 1);
-    const std::string_view spec = body.substr(slotEnd + 1, specEnd - slotEnd - 1);
+    const size_t colourEnd = body.find(';', slotEnd + 1);
+    const std::string_view colourText = body.substr(slotEnd + 1, colourEnd - slotEnd - 1);
     const auto slot = parseNumber(body.substr(0, slotEnd));
-    const auto colour = parseRgbSpecification(spec);
+    const auto colour = parseRgbSpecification(colourText);
     if (slot && *slot < QueryAnswers::Slots && colour) {
       answers.slots[*slot] = colour;
       any = true;
     }
-    if (specEnd == std::string_view::npos) {
+    if (colourEnd == std::string_view::npos) {
       break;
     }
-    body.remove_prefix(specEnd + 1);
+    body.remove_prefix(colourEnd + 1);
   }
   return any;
 }
@@ -81,18 +79,18 @@ bool recordAnswer(const InputToken& token, QueryAnswers& answers) {
         // A cut answer's last colour may be cut too.
         return recordPalette(token.truncated ? body.substr(0, body.rfind(';')) : body, answers);
       }
-      if (token.introducer == 'P' && startsWith(body, ">|")) {
+      if (token.introducer == 'P' && body.starts_with(">|")) {
         answers.version.assign(body.substr(2));
         return true;
       }
       return false;
     case InputToken::Kind::Csi:
-      if (token.finalByte == 'c' && startsWith(body, "?")) {
+      if (token.finalByte == 'c' && body.starts_with("?")) {
         ++answers.deviceAttributesAnswers;
         answers.deviceAttributes.assign(body);
         return true;
       }
-      if (token.finalByte == 'y' && startsWith(body, "?") && body.back() == '$') {
+      if (token.finalByte == 'y' && body.starts_with("?") && body.back() == '$') {
         // ? mode ; value $
         const std::string_view numbers = body.substr(1, body.size() - 2);
         const size_t separator = numbers.find(';');

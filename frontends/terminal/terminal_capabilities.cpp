@@ -19,12 +19,10 @@ std::string environment(const char* name) {
   return value != nullptr ? value : "";
 }
 
-bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
-
 // tmux applies OSC 4 to its pane from 3.3 on, but answers no palette query.
 bool tmuxTakesPalette(std::string_view version) {
   constexpr std::string_view Name = "tmux ";
-  if (!startsWith(version, Name)) {
+  if (!version.starts_with(Name)) {
     return false;
   }
   version.remove_prefix(Name.size());
@@ -40,11 +38,11 @@ bool tmuxTakesPalette(std::string_view version) {
   return major > 3 || (major == 3 && minor >= 3);
 }
 
-bool isLinuxConsole(const TerminalDescription& terminal) { return startsWith(terminal.term, "linux"); }
+bool isLinuxConsole(const TerminalDescription& terminal) { return terminal.term.starts_with("linux"); }
 bool isDumb(const TerminalDescription& terminal) { return terminal.term.empty() || terminal.term == "dumb"; }
 // tmux may call itself "screen" too; the innermost of the two sets TERM.
 bool isGnuScreen(const TerminalDescription& terminal) {
-  return startsWith(terminal.term, "screen") && (terminal.gnuScreen || !terminal.tmux);
+  return terminal.term.starts_with("screen") && (terminal.gnuScreen || !terminal.tmux);
 }
 
 }  // namespace
@@ -159,7 +157,7 @@ ColourDecision chooseCapabilities(ColourChoice choice, const TerminalDescription
   capabilities.synchronizedUpdates =
       answers.synchronizedOutput == ModeSupport::Set || answers.synchronizedOutput == ModeSupport::Reset;
   capabilities.ownPalette = answers.slots;
-  capabilities.paletteDrawnLate = startsWith(answers.version.view(), "XTerm(");
+  capabilities.paletteDrawnLate = answers.version.view().starts_with("XTerm(");
   const PaletteControl paletteForm = isLinuxConsole(terminal) ? PaletteControl::LinuxConsole : PaletteControl::Osc4;
   // Every terminal that answers the palette query takes 24-bit colours as well, whatever
   // its terminfo entry says (xterm's is "xterm", with 8 colours).

@@ -27,7 +27,7 @@ uint8_t narrow(uint16_t channel) { return static_cast<uint8_t>((channel * 0xFFu 
 
 std::optional<Rgb16> parseRgbSpecification(std::string_view text) {
   constexpr std::string_view Prefix = "rgb:";
-  if (text.substr(0, Prefix.size()) != Prefix) {
+  if (!text.starts_with(Prefix)) {
     return std::nullopt;
   }
   text.remove_prefix(Prefix.size());

@@ -37,7 +37,7 @@ bool holdsDeviceAttributes(const std::string& input) {
   return start != std::string::npos && input.find('c', start) != std::string::npos;
 }
 
-// Slot number to colour text for every "ESC ] 4 ; N ; spec" in `input`.
+// Slot number to colour text for every "ESC ] 4 ; N ; rgb:..." in `input`.
 std::map<int, std::string> answeredSlots(const std::string& input) {
   std::map<int, std::string> slots;
   const std::string lead = "\x1b]4;";
