@@ -1,9 +1,11 @@
-// Fuzzes the terminal's key decoder with any byte stream, with expiries of the lone-Esc and
-// unfinished-sequence timers between bytes. Crashes, undefined behaviour and out-of-range
-// container access are the faults looked for (the build checks standard containers'
-// bounds), and a timer outside the decoder's two periods.
-#include <fuzzer/FuzzedDataProvider.h>
-
+// Fuzzes the terminal's key decoder with any byte stream, with expiries of its timers
+// between bytes. Crashes, undefined behaviour and out-of-range container access are the
+// faults looked for (the build checks standard containers' bounds), and a timer outside
+// the decoder's three periods.
+//
+// The input is read front to back, so that a seed reads as the terminal sent it: 0xFF
+// followed by an odd byte stands for a pause long enough to expire; any other byte is fed.
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
@@ -12,9 +14,10 @@
 namespace {
 
 void checkTimer(const terminal::KeyDecoder& decoder) {
+  using terminal::KeyDecoder;
   const int timeout = decoder.pendingTimeoutMs();
-  if (timeout != -1 && timeout != terminal::KeyDecoder::LoneEscapeMs &&
-      timeout != terminal::KeyDecoder::UnfinishedSequenceMs) {
+  if (timeout != -1 && timeout != KeyDecoder::LoneEscapeMs && timeout != KeyDecoder::UnfinishedSequenceMs &&
+      timeout != KeyDecoder::UnfinishedAnswerMs) {
     std::abort();
   }
 }
@@ -22,15 +25,13 @@ void checkTimer(const terminal::KeyDecoder& decoder) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  FuzzedDataProvider input(data, size);
   terminal::KeyDecoder decoder;
-  while (input.remaining_bytes() > 0) {
-    const auto byte = input.ConsumeIntegral<uint8_t>();
-    // A byte that follows a 0xFF marker byte stands for a pause long enough to expire.
-    if (byte == 0xFF && input.ConsumeBool()) {
+  for (size_t at = 0; at < size; ++at) {
+    if (data[at] == 0xFF && at + 1 < size && (data[at + 1] & 1U) != 0) {
+      ++at;
       (void)decoder.expire();
     } else {
-      (void)decoder.feed(byte);
+      (void)decoder.feed(data[at]);
     }
     checkTimer(decoder);
   }

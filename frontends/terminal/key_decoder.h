@@ -46,6 +46,7 @@ class KeyDecoder {
  public:
   static constexpr int LoneEscapeMs = InputTokenizer::LoneEscapeMs;
   static constexpr int UnfinishedSequenceMs = InputTokenizer::UnfinishedSequenceMs;
+  static constexpr int UnfinishedAnswerMs = InputTokenizer::UnfinishedAnswerMs;
 
   InputEvents feed(uint8_t byte);
   InputEvents expire();
