@@ -6,8 +6,8 @@
 #include <array>
 #include <cerrno>
 
+#include "frontends/terminal/bounded_write.h"
 #include "frontends/terminal/key_decoder.h"
-#include "frontends/terminal/terminal_device.h"
 
 namespace terminal {
 
@@ -19,7 +19,7 @@ using Clock = std::chrono::steady_clock;
 // `timeout` passed. The answers are the decoder's.
 void exchange(int fd, std::string_view queries, unsigned rounds, std::chrono::milliseconds timeout, KeyDecoder& decoder,
               std::string& input) {
-  if (!writeFully(fd, queries)) {
+  if (writeBounded(fd, queries) != WriteOutcome::Complete) {
     return;
   }
   const Clock::time_point due = Clock::now() + timeout;
@@ -68,7 +68,7 @@ Detection detectCapabilities(int fd, ColourChoice choice, std::string& input, st
       exchange(fd, paletteCheckQueries(), 2, timeout, decoder, input);
       detection.secondAnswers = decoder.answers();
       detection.paletteCheck = judgePaletteCheck(detection.secondAnswers);
-      (void)writeFully(fd, paletteCheckRestore(first));
+      (void)writeBounded(fd, paletteCheckRestore(first));
     }
   }
   detection.decision = chooseCapabilities(choice, detection.terminal, detection.firstAnswers, detection.paletteCheck);

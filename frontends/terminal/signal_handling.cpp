@@ -101,6 +101,8 @@ PendingSignals takePendingSignals() {
   return pending;
 }
 
+bool stopSignalPending() { return stopRequested != 0; }
+
 PendingSignals awaitSignals(int timeoutMs) {
   const timespec timeout{timeoutMs / 1000, static_cast<long>(timeoutMs % 1000) * 1'000'000};
   (void)::ppoll(nullptr, 0, &timeout, &sleepMask);

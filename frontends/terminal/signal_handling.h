@@ -22,6 +22,8 @@ void installSignalHandlers();
 // The mask to sleep with: the flag signals let through.
 const sigset_t& sleepingSignalMask();
 PendingSignals takePendingSignals();
+// Whether a stop signal came since the flags were last taken; it stays pending.
+bool stopSignalPending();
 // Sleeps in ppoll, with no descriptor, until a flag signal arrives or `timeoutMs` passes
 // (0: only lets in the signals already pending), then takes the flags.
 PendingSignals awaitSignals(int timeoutMs);

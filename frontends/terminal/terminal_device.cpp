@@ -1,36 +1,16 @@
 #include "frontends/terminal/terminal_device.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
+#include "frontends/terminal/bounded_write.h"
 #include "frontends/terminal/signal_handling.h"
 
 namespace terminal {
-
-bool writeFully(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written > 0) {
-      bytes.remove_prefix(static_cast<size_t>(written));
-      continue;
-    }
-    if (written < 0 && errno == EINTR) {
-      continue;
-    }
-    if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      pollfd ready{fd, POLLOUT, 0};
-      (void)::poll(&ready, 1, -1);
-      continue;
-    }
-    return false;
-  }
-  return true;
-}
 
 bool TerminalDevice::open(std::string& error) {
   fd_ = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
@@ -81,8 +61,7 @@ bool TerminalDevice::enterRawMode() {
   // A read returns as soon as one byte is there; waiting is left to poll.
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  while (::tcsetattr(fd_, TCSAFLUSH, &raw) != 0 && errno == EINTR) {
-  }
+  setModes(raw);
   raw_ = true;
   armCrashRestore(fd_, original_);
   return true;
@@ -93,7 +72,16 @@ void TerminalDevice::restoreModes() {
     return;
   }
   raw_ = false;
-  while (::tcsetattr(fd_, TCSAFLUSH, &original_) != 0 && errno == EINTR) {
+  setModes(original_);
+}
+
+void TerminalDevice::setModes(const termios& modes) {
+  // Input typed for the other side is discarded, as TCSAFLUSH would. But TCSAFLUSH also
+  // waits until the terminal read all output, and a terminal that stopped reading would
+  // hold the show there for good; the output was processed as it was written, so changing
+  // the modes at once changes nothing of it.
+  (void)::tcflush(fd_, TCIFLUSH);
+  while (::tcsetattr(fd_, TCSANOW, &modes) != 0 && errno == EINTR) {
   }
 }
 
@@ -129,10 +117,11 @@ bool TerminalDevice::writeAll(std::string_view bytes) {
   if (lost_ || standing() == Standing::Background) {
     return false;
   }
-  if (!writeFully(fd_, bytes)) {
+  const WriteOutcome outcome = writeBounded(fd_, bytes);
+  if (outcome == WriteOutcome::Failed) {
     lost_ = true;
   }
-  return !lost_;
+  return outcome == WriteOutcome::Complete;
 }
 
 }  // namespace terminal

@@ -1,5 +1,6 @@
 // The controlling terminal: its raw mode and the modes found at start, its size, and
-// output that is never lost to EINTR or a short write.
+// output that is never lost to EINTR or a short write, nor held by a terminal that stopped
+// reading.
 #pragma once
 
 #include <termios.h>
@@ -38,8 +39,9 @@ class TerminalDevice {
   bool rawMode() const { return raw_; }
   // Falls back to 80x25 when the terminal does not know its size.
   TerminalSize size() const;
-  // False once the terminal is gone (hung up); nothing is written after that. In the
-  // background nothing is written either, and false returned.
+  // Writes `bytes` while the terminal takes them (writeBounded); false when some were
+  // dropped. Once the terminal is gone (hung up) nothing is written; in the background
+  // nothing is written either, and false returned.
   bool writeAll(std::string_view bytes);
   // Writes what the terminal takes now, without waiting; returns how many bytes it took.
   size_t writeAvailable(std::string_view bytes);
@@ -47,13 +49,12 @@ class TerminalDevice {
   void markLost() { lost_ = true; }
 
  private:
+  void setModes(const termios& modes);
+
   int fd_ = -1;
   termios original_{};
   bool raw_ = false;
   bool lost_ = false;
 };
-
-// Writes all of `bytes` to `fd`, retrying after EINTR and short writes. False on an error.
-bool writeFully(int fd, std::string_view bytes);
 
 }  // namespace terminal

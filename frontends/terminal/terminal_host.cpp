@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <ctime>
 
+#include "frontends/terminal/bounded_write.h"
+#include "frontends/terminal/escape_sequences.h"
 #include "frontends/terminal/signal_handling.h"
 #include "platform/emulated/machine_clock.h"
 #include "platform/text_mode.h"
@@ -37,9 +39,7 @@ TerminalHost::TerminalHost(TerminalDevice& device, TerminalCapabilities capabili
   // Started as a background job, the show waits for the foreground before it touches the
   // terminal (holdWhileInBackground).
   if (device_.enterRawMode()) {
-    presenter_.begin(output_);
-    device_.writeAll(output_);
-    begun_ = true;
+    begin();
   } else {
     suspended_ = true;
   }
@@ -126,19 +126,14 @@ void TerminalHost::onConsoleClosed(platform::EmulatedPc& pc) {
     return;
   }
   const platform::Frame frame = platform::captureFrame(pc);
-  flushUnsent();
-  output_.clear();
-  presenter_.present(frame, output_);
-  presenter_.release(frame, output_);
-  device_.writeAll(output_);
-  device_.restoreModes();
-  released_ = true;
+  presenter_.present(frame, unsent_);
+  release(frame);
 }
 
 bool TerminalHost::writeStandardOutput(char character) {
   report_.push_back(character);
   if (character == '\n') {
-    (void)writeFully(STDOUT_FILENO, report_);
+    (void)writeBounded(STDOUT_FILENO, report_);
     report_.clear();
   }
   return true;
@@ -146,17 +141,31 @@ bool TerminalHost::writeStandardOutput(char character) {
 
 void TerminalHost::finish() {
   if (!report_.empty()) {
-    (void)writeFully(STDOUT_FILENO, report_);
+    (void)writeBounded(STDOUT_FILENO, report_);
     report_.clear();
   }
   if (!released_ && !suspended_) {
-    flushUnsent();
-    output_.clear();
-    presenter_.release(lastFrame_, output_);
-    device_.writeAll(output_);
-    device_.restoreModes();
-    released_ = true;
+    if (frameWaiting_) {
+      presenter_.present(lastFrame_, unsent_);
+    }
+    release(lastFrame_);
   }
+}
+
+void TerminalHost::release(const platform::Frame& frame) {
+  // One bounded write after what is still unsent: a terminal that stopped reading costs
+  // the way out one wait, not one for each part.
+  presenter_.release(frame, unsent_);
+  if (!device_.writeAll(unsent_) && !device_.lost()) {
+    // Cut off, perhaps inside a sequence: what ends it and the plainest give-back, if the
+    // terminal takes them now, so that it is left usable once it reads again.
+    unsent_.assign(escape::CrashRestore);
+    unsent_.append(presenter_.paletteRestore());
+    (void)device_.writeAvailable(unsent_);
+  }
+  unsent_.clear();
+  device_.restoreModes();
+  released_ = true;
 }
 
 void TerminalHost::sleepUntil(platform::EmulatedPc& pc, uint64_t machineMicros) {
@@ -281,10 +290,10 @@ void TerminalHost::handleSignals(platform::EmulatedPc& pc) {
 }
 
 void TerminalHost::suspend(platform::EmulatedPc& pc) {
-  flushUnsent();
-  output_.clear();
-  presenter_.suspend(output_);
-  device_.writeAll(output_);
+  presenter_.suspend(unsent_);
+  device_.writeAll(unsent_);
+  unsent_.clear();
+  frameWaiting_ = false;
   device_.restoreModes();
   suspended_ = true;
   const WallClock::time_point stoppedAt = WallClock::now();
@@ -336,10 +345,7 @@ void TerminalHost::takeTerminalBack(platform::EmulatedPc& pc) {
   suspended_ = false;
   presenter_.resize(device_.size());
   if (!begun_) {
-    output_.clear();
-    presenter_.begin(output_);
-    device_.writeAll(output_);
-    begun_ = true;
+    begin();
   }
   if (framePresented_) {
     present(lastFrame_);
@@ -391,11 +397,11 @@ void TerminalHost::sendUnsent() {
   }
 }
 
-void TerminalHost::flushUnsent() {
-  if (!unsent_.empty()) {
-    device_.writeAll(unsent_);
-    unsent_.clear();
-  }
+void TerminalHost::begin() {
+  // Queued as a frame's bytes are, so that a terminal slow from the start holds nothing.
+  presenter_.begin(unsent_);
+  begun_ = true;
+  sendUnsent();
 }
 
 }  // namespace terminal

@@ -62,8 +62,11 @@ class TerminalHost final : public platform::MachineHost {
   void present(const platform::Frame& frame);
   // Hands the terminal what it takes now of the frames' bytes, without waiting.
   void sendUnsent();
-  // Waits until the terminal took every byte: before output that must not be skipped.
-  void flushUnsent();
+  // Clears the screen for the show and hides the cursor.
+  void begin();
+  // Gives the terminal back with `frame` standing on it: the unsent bytes and the release
+  // in one bounded write, then the modes as found.
+  void release(const platform::Frame& frame);
   void lose(platform::EmulatedPc& pc);
 
   TerminalDevice& device_;

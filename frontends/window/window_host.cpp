@@ -6,7 +6,7 @@
 #include <array>
 
 #include "frontends/render/blink_schedule.h"
-#include "frontends/terminal/terminal_device.h"
+#include "frontends/terminal/bounded_write.h"
 #include "frontends/window/key_mapping.h"
 #include "platform/emulated/machine_clock.h"
 
@@ -89,7 +89,7 @@ bool WindowHost::writeStandardOutput(char character) {
 
 void WindowHost::flushReport() {
   // Where standard output is gone the report can still be read on the screen.
-  (void)terminal::writeFully(STDOUT_FILENO, report_);
+  (void)terminal::writeBounded(STDOUT_FILENO, report_);
   report_.clear();
 }
 

@@ -5,10 +5,12 @@
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
+#include <utmp.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <thread>
 
 #include "tests/support/processes.h"
 
@@ -28,13 +30,20 @@ PtyRelay::PtyRelay(const std::filesystem::path& program, const std::vector<std::
   const std::string directoryName = directory.string();
   std::vector<std::string> environment{termVariable, "PATH=/usr/bin:/bin"};
   const std::vector<char*> envp = testing_support::pointersTo(environment);
-  child_ = ::forkpty(&master_, nullptr, nullptr, &size);
+  int slave = -1;
+  if (::openpty(&master_, &slave, nullptr, nullptr, &size) != 0) {
+    return;
+  }
+  (void)::tcgetattr(slave, &foundModes_);
+  child_ = ::fork();
   if (child_ == 0) {
-    if (::chdir(directoryName.c_str()) == 0) {
+    ::close(master_);
+    if (::login_tty(slave) == 0 && ::chdir(directoryName.c_str()) == 0) {
       ::execve(argv[0], argv.data(), envp.data());
     }
     ::_exit(127);
   }
+  ::close(slave);
 }
 
 PtyRelay::~PtyRelay() {
@@ -63,7 +72,31 @@ bool PtyRelay::take(size_t budget, int waitMs) {
   return true;
 }
 
+termios PtyRelay::modes() const {
+  // On a pseudo-terminal's master side the modes asked for are the other side's.
+  termios now{};
+  (void)::tcgetattr(master_, &now);
+  return now;
+}
+
 void PtyRelay::type(const std::string& bytes) const { (void)!::write(master_, bytes.data(), bytes.size()); }
+
+std::optional<int> PtyRelay::exitCodeWithin(std::chrono::milliseconds limit) {
+  const auto due = std::chrono::steady_clock::now() + limit;
+  while (child_ > 0) {
+    int status = 0;
+    const pid_t ended = ::wait4(child_, &status, WNOHANG, &usage_);
+    if (ended == child_) {
+      child_ = -1;
+      return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    if (std::chrono::steady_clock::now() >= due) {
+      return std::nullopt;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return -1;
+}
 
 int PtyRelay::exitCode() {
   if (child_ <= 0) {

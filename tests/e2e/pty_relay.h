@@ -5,8 +5,11 @@
 
 #include <sys/resource.h>
 #include <sys/types.h>
+#include <termios.h>
 
+#include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,8 +32,13 @@ class PtyRelay {
   // program's side is closed.
   bool take(size_t budget, int waitMs);
   void type(const std::string& bytes) const;
+  // The terminal's modes as the program found them, and as they are now.
+  const termios& foundModes() const { return foundModes_; }
+  termios modes() const;
   // The program's exit code once its side is closed (-1 if it did not exit normally).
   int exitCode();
+  // The same, if the program ends within `limit`; nothing while it still runs then.
+  std::optional<int> exitCodeWithin(std::chrono::milliseconds limit);
   // What the program used, once exitCode() has returned.
   const rusage& usage() const { return usage_; }
   pid_t pid() const { return child_; }
@@ -44,6 +52,7 @@ class PtyRelay {
   ScreenModel screen_;
   size_t received_ = 0;
   rusage usage_{};
+  termios foundModes_{};
 };
 
 }  // namespace testing_terminal
