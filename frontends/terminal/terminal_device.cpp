@@ -75,7 +75,7 @@ void TerminalDevice::restoreModes() {
   setModes(original_);
 }
 
-void TerminalDevice::setModes(const termios& modes) {
+void TerminalDevice::setModes(const termios& modes) const {
   // Input typed for the other side is discarded, as TCSAFLUSH would. But TCSAFLUSH also
   // waits until the terminal read all output, and a terminal that stopped reading would
   // hold the show there for good; the output was processed as it was written, so changing

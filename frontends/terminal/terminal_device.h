@@ -49,7 +49,7 @@ class TerminalDevice {
   void markLost() { lost_ = true; }
 
  private:
-  void setModes(const termios& modes);
+  void setModes(const termios& modes) const;
 
   int fd_ = -1;
   termios original_{};

@@ -87,15 +87,14 @@ TEST_P(StalledTerminal, EndsTheShowWith255AndLeavesTheModesAsFound) {
   EXPECT_TRUE(sameModes(relay.modes(), relay.foundModes()));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryWayOut, StalledTerminal,
-    testing::Values(WayOut{"SIGTERM", [](auto& relay) { ::kill(relay.pid(), SIGTERM); }},
-                    WayOut{"SIGHUP", [](auto& relay) { ::kill(relay.pid(), SIGHUP); }},
-                    WayOut{"SIGINT", [](auto& relay) { ::kill(relay.pid(), SIGINT); }},
-                    WayOut{"SIGQUIT", [](auto& relay) { ::kill(relay.pid(), SIGQUIT); }},
-                    // Keys still arrive while the terminal reads nothing of the show's.
-                    WayOut{"CtrlC", [](auto& relay) { relay.type("\x03"); }},
-                    WayOut{"CtrlCTwice", [](auto& relay) { relay.type("\x03\x03"); }}),
-    [](const testing::TestParamInfo<WayOut>& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(EveryWayOut, StalledTerminal,
+                         testing::Values(WayOut{"SIGTERM", [](auto& relay) { ::kill(relay.pid(), SIGTERM); }},
+                                         WayOut{"SIGHUP", [](auto& relay) { ::kill(relay.pid(), SIGHUP); }},
+                                         WayOut{"SIGINT", [](auto& relay) { ::kill(relay.pid(), SIGINT); }},
+                                         WayOut{"SIGQUIT", [](auto& relay) { ::kill(relay.pid(), SIGQUIT); }},
+                                         // Keys still arrive while the terminal reads nothing of the show's.
+                                         WayOut{"CtrlC", [](auto& relay) { relay.type("\x03"); }},
+                                         WayOut{"CtrlCTwice", [](auto& relay) { relay.type("\x03\x03"); }}),
+                         [](const testing::TestParamInfo<WayOut>& row) { return std::string(row.param.name); });
 
 }  // namespace
