@@ -42,7 +42,7 @@ size_t bytesWritten(pid_t pid) {
 // Waits until the program's writes stand still with more queued than the captions make:
 // the terminal's buffer is full and the title's fade waits on it.
 bool waitUntilWritesStall(pid_t pid) {
-  constexpr size_t PastTheCaptions = 8 * 1024;
+  constexpr size_t PastTheCaptions = size_t{8} * 1024;
   constexpr milliseconds StillFor{500};
   const auto due = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   size_t last = 0;
