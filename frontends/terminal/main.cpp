@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "core/show/program.h"
@@ -11,6 +12,7 @@
 #include "frontends/common/file_failure.h"
 #include "frontends/common/printable.h"
 #include "frontends/common/show_options.h"
+#include "frontends/common/stack_room.h"
 #include "frontends/terminal/capability_query.h"
 #include "frontends/terminal/signal_handling.h"
 #include "frontends/terminal/terminal_device.h"
@@ -59,7 +61,16 @@ int main(int argc, char** argv) {
     return *exitCode;
   }
 
-  platform::EmulatedPc pc;
+  if (const size_t stackBytes = frontend::makeStackRoom(); stackBytes < frontend::NeededStackBytes) {
+    std::fprintf(stderr, "quorbel: the stack limit of %zu KiB is below the %zu KiB the show needs (ulimit -s).\n",
+                 stackBytes / 1024, frontend::NeededStackBytes / 1024);
+    return frontend::NoRoomExitCode;
+  }
+  // The machine and its host are large (the video memory, the terminal's picture of it):
+  // they live on the heap, before the show begins, so that a small stack limit leaves the
+  // stack to the program.
+  const auto machine = std::make_unique<platform::EmulatedPc>();
+  platform::EmulatedPc& pc = *machine;
   if (!options.textFile.empty() && !pc.dos().redirectFile(quorbel::TextFileName, options.textFile)) {
     std::fprintf(stderr, "quorbel: %s: the path is too long\n", frontend::printable(options.textFile).c_str());
     return frontend::UsageExitCode;
@@ -83,7 +94,8 @@ int main(int argc, char** argv) {
     std::fputs(terminal::describeDetection(detection).c_str(), stdout);
     return 0;
   }
-  terminal::TerminalHost host(device, detection.decision.capabilities);
+  const auto terminalHost = std::make_unique<terminal::TerminalHost>(device, detection.decision.capabilities);
+  terminal::TerminalHost& host = *terminalHost;
   pc.setHost(&host);
   host.takeEarlyInput(pc, earlyInput);
   const platform::ProgramOutcome outcome = platform::runProgram(pc, &quorbel::programEntry);

@@ -25,6 +25,8 @@ volatile sig_atomic_t crashFd = -1;
 std::array<char, 512> crashPaletteBytes{};
 volatile sig_atomic_t crashPaletteLength = 0;
 termios crashModes{};
+// The crash handler's few calls need little; glibc's SIGSTKSZ is no longer a constant.
+alignas(16) std::array<char, size_t{64} * 1024> crashStackMemory{};
 
 constexpr std::array StopSignals{SIGTERM, SIGHUP, SIGQUIT, SIGINT};
 constexpr std::array CrashSignals{SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
@@ -83,8 +85,13 @@ void installSignalHandlers() {
   install(SIGWINCH, &onResize, 0);
   install(SIGTSTP, &onSuspend, 0);
   install(SIGCONT, &onResume, 0);
+  // A crash may be the stack's overflow: its handler runs on a stack of its own.
+  stack_t crashStack{};
+  crashStack.ss_sp = crashStackMemory.data();
+  crashStack.ss_size = crashStackMemory.size();
+  const bool ownStack = ::sigaltstack(&crashStack, nullptr) == 0;
   for (const int signalNumber : CrashSignals) {
-    install(signalNumber, &onCrash, static_cast<int>(SA_RESETHAND));
+    install(signalNumber, &onCrash, static_cast<int>(SA_RESETHAND | (ownStack ? SA_ONSTACK : 0)));
   }
   // A closed pipe on standard output shows up as a failed write, not as a sudden end.
   install(SIGPIPE, SIG_IGN, 0);

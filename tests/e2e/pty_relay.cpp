@@ -17,7 +17,8 @@
 namespace testing_terminal {
 
 PtyRelay::PtyRelay(const std::filesystem::path& program, const std::vector<std::string>& arguments,
-                   const std::filesystem::path& directory, const std::string& term, bool backgroundColourErase)
+                   const std::filesystem::path& directory, const std::string& term, bool backgroundColourErase,
+                   std::optional<rlimit> stackLimit)
     : screen_(80, 25, backgroundColourErase) {
   winsize size{};
   size.ws_col = 80;
@@ -38,6 +39,9 @@ PtyRelay::PtyRelay(const std::filesystem::path& program, const std::vector<std::
   child_ = ::fork();
   if (child_ == 0) {
     ::close(master_);
+    if (stackLimit && ::setrlimit(RLIMIT_STACK, &*stackLimit) != 0) {
+      ::_exit(126);
+    }
     if (::login_tty(slave) == 0 && ::chdir(directoryName.c_str()) == 0) {
       ::execve(argv[0], argv.data(), envp.data());
     }

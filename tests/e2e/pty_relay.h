@@ -22,8 +22,10 @@ class PtyRelay {
   // Runs `program` with `arguments` in `directory` on an 80x25 pseudo-terminal with TERM set
   // to `term` and COLORTERM unset; the model fills erased cells with the background when
   // `backgroundColourErase`, as that TERM's terminal would.
+  // `stackLimit`, when given, is the program's RLIMIT_STACK.
   PtyRelay(const std::filesystem::path& program, const std::vector<std::string>& arguments,
-           const std::filesystem::path& directory, const std::string& term, bool backgroundColourErase);
+           const std::filesystem::path& directory, const std::string& term, bool backgroundColourErase,
+           std::optional<rlimit> stackLimit = std::nullopt);
   ~PtyRelay();
   PtyRelay(const PtyRelay&) = delete;
   PtyRelay& operator=(const PtyRelay&) = delete;
