@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -36,6 +37,7 @@ class VirtualDisplay final : public Browser {
 
   uint64_t awaitFrame(uint64_t dueMicros) override {
     ++awaits_;
+    busyLooks_ = 0;
     while (true) {
       if (frame_ >= 0) {
         samples_.push_back({now(), canvas_});
@@ -65,6 +67,8 @@ class VirtualDisplay final : public Browser {
     ++draws_;
   }
   void beep() override {}
+  // Between frames the machine works: each look at the clock finds it 1 ms later.
+  uint64_t nowMicros() override { return now() + 1000 * ++busyLooks_; }
 
   void attach(web::PageHost& host) { host_ = &host; }
   web::PageHost& host() { return *host_; }
@@ -92,6 +96,7 @@ class VirtualDisplay final : public Browser {
   uint64_t gapMicros_ = 0;
   uint32_t awaits_ = 0;
   uint32_t draws_ = 0;
+  uint64_t busyLooks_ = 0;
   std::vector<Sample> samples_;
 };
 
@@ -289,6 +294,54 @@ TEST_F(PageHostShow, AbandonsARunningShowAtItsNextFrameAndPlaysTheNextAnew) {
   const web::ShowResult next = host.play(directory().c_str(), &stillScreenUntilKey);
   EXPECT_EQ(next.ending, web::ShowResult::Ending::Exited);
   EXPECT_EQ(host.keyWaits(), 1u) << "the new show found a key typed before it began";
+}
+
+// A text file of 40 lines and then 3 GiB of zeros, sparse: one line whose dropped tail the
+// loader reads to its end. At the display's 1 ms a look, the loading lasts some 48 s of its
+// clock, and the title's fade-out before it less than 10 s.
+class PageHostLoadingAHugeFile : public testing::Test {
+ protected:
+  static constexpr uint64_t WhileLoading = PastTheTitle + 10'000'000;
+
+  void SetUp() override {
+    directory_.writeFile("Quorbel.dat", testing_support::crlfLines(40));
+    std::filesystem::resize_file(directory_.path() / "Quorbel.dat", uintmax_t{3} << 30);
+  }
+  // Space answers the title's wait; the page acts once the loader has begun.
+  Played playActingWhileLoading(const std::function<void(web::PageHost&)>& act) const {
+    return play(
+        60,
+        [act, typed = false, acted = false](VirtualDisplay& display, uint64_t micros) mutable {
+          if (!typed && micros >= PastTheTitle) {
+            display.host().press(platform::KeyStroke::character(' '));
+            typed = true;
+            return true;
+          }
+          if (!acted && micros >= WhileLoading) {
+            act(display.host());
+            acted = true;
+            return true;
+          }
+          return false;
+        },
+        directory_.path().string());
+  }
+
+ private:
+  testing_support::TemporaryDirectory directory_;
+};
+
+TEST_F(PageHostLoadingAHugeFile, TakesABreakBetweenTheLoadersReads) {
+  const Played played = playActingWhileLoading([](web::PageHost& host) { host.pressBreak(); });
+  EXPECT_EQ(played.result.ending, web::ShowResult::Ending::Exited);
+  EXPECT_EQ(played.result.exitCode, 255);
+  EXPECT_EQ(played.host->keyWaits(), 1u) << "the break waited for the viewer's page";
+}
+
+TEST_F(PageHostLoadingAHugeFile, IsAbandonedForANewFileBetweenTheLoadersReads) {
+  const Played played = playActingWhileLoading([](web::PageHost& host) { host.abandonShow(); });
+  EXPECT_EQ(played.result.ending, web::ShowResult::Ending::Abandoned);
+  EXPECT_EQ(played.host->keyWaits(), 1u) << "the show was left only at the viewer's page";
 }
 
 [[noreturn]] void reportAndFail() {

@@ -136,6 +136,15 @@ bool PageHost::writeStandardOutput(char character) {
   return false;  // and on the screen, as DOS shows a report when output is the console
 }
 
+void PageHost::whileBusy(platform::EmulatedPc& /*pc*/) {
+  // The loader may read a large file for seconds on the page's one thread: once a
+  // refresh's time has passed the browser gets its next frame, and with it the keys, a
+  // break, or a newly chosen file.
+  if (browser_.nowMicros() >= frameMicros_ + MachineClock::refreshStartMicros(1)) {
+    awaitShowTime(0);
+  }
+}
+
 void PageHost::awaitShowTime(uint64_t dueMicros) {
   const uint64_t dueWall = dueMicros == Browser::NoDeadline ? Browser::NoDeadline : dueMicros + heldMicros_;
   frameMicros_ = std::max(frameMicros_, browser_.awaitFrame(dueWall));

@@ -35,6 +35,8 @@ class Browser {
   // The whole screen, 720x400 pixels of red, green, blue and an opaque alpha, row by row.
   virtual void drawScreen(std::span<const uint8_t, ScreenRgbaBytes> rgba) = 0;
   virtual void beep() = 0;
+  // The page's clock now, in microseconds, as awaitFrame's frame times count it.
+  virtual uint64_t nowMicros() = 0;
 
  protected:
   ~Browser() = default;
@@ -81,6 +83,7 @@ class PageHost final : public platform::MachineHost {
   void onBell(platform::EmulatedPc& pc) override;
   void onConsoleClosed(platform::EmulatedPc& pc) override;
   bool writeStandardOutput(char character) override;
+  void whileBusy(platform::EmulatedPc& pc) override;
 
  private:
   struct Abandoned {};

@@ -22,6 +22,7 @@
 EM_ASYNC_JS(double, pageAwaitFrame, (double dueMillis), { return await QuorbelPage.awaitFrame(dueMillis); });
 EM_JS(void, pageDrawScreen, (const uint8_t* rgba), { QuorbelPage.drawScreen(rgba); });
 EM_JS(void, pageBeep, (), { QuorbelPage.beep(); });
+EM_JS(double, pageNowMillis, (), { return performance.now(); });
 
 namespace {
 
@@ -37,6 +38,10 @@ class PageBrowser final : public web::Browser {
   }
   void drawScreen(std::span<const uint8_t, web::ScreenRgbaBytes> rgba) override { pageDrawScreen(rgba.data()); }
   void beep() override { pageBeep(); }
+  uint64_t nowMicros() override {
+    const double millis = pageNowMillis();
+    return millis > 0 ? static_cast<uint64_t>(std::llround(millis * 1000.0)) : 0;
+  }
 };
 
 PageBrowser browser;

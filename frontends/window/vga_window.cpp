@@ -1,5 +1,7 @@
 #include "frontends/window/vga_window.h"
 
+#include "frontends/window/lost_window.h"
+
 namespace window {
 
 namespace {
@@ -13,6 +15,11 @@ constexpr int MaxSharpFactor = 8;
 }  // namespace
 
 VgaWindow::~VgaWindow() {
+  if (windowLost()) {
+    // Destroyed from outside: every call on it would fail, and SDL's teardown gives the
+    // error back to Xlib's handler, which ends the process. The process ends anyway.
+    return;
+  }
   destroyTextures();
   if (renderer_ != nullptr) {
     SDL_DestroyRenderer(renderer_);
@@ -56,6 +63,7 @@ bool VgaWindow::open(Aspect aspect, unsigned scale, std::string& error) {
     return false;
   }
   SDL_ShowWindow(window_);
+  watchForLostWindow(window_);
   SDL_StartTextInput();
   return true;
 }

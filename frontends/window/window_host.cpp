@@ -8,6 +8,7 @@
 #include "frontends/render/blink_schedule.h"
 #include "frontends/terminal/bounded_write.h"
 #include "frontends/window/key_mapping.h"
+#include "frontends/window/lost_window.h"
 #include "platform/emulated/machine_clock.h"
 
 namespace window {
@@ -141,21 +142,42 @@ WindowHost::Typed WindowHost::waitForEvents(platform::EmulatedPc& pc, int64_t ti
       typed = Typed::Something;
     }
   } while (SDL_PollEvent(&event) != 0);
+  if (windowLost()) {
+    endByClosing(pc);
+  }
   return typed;
+}
+
+void WindowHost::endByClosing(platform::EmulatedPc& pc) {
+  // Closing the window (or SIGINT/SIGTERM, which SDL turns into a quit) asks the program
+  // to stop, as the operating system's break request.
+  closed_ = true;
+  pc.dos().requestBreak();
+}
+
+void WindowHost::whileBusy(platform::EmulatedPc& pc) {
+  // The loader may read a huge file for minutes: between its reads the window answers, at
+  // most once a refresh (a look costs SDL a round of the event queue).
+  const WallClock::time_point now = WallClock::now();
+  if (now - lastBusyLook_ < std::chrono::microseconds(MachineClock::refreshStartMicros(1))) {
+    return;
+  }
+  lastBusyLook_ = now;
+  (void)waitForEvents(pc, 0);
 }
 
 WindowHost::Typed WindowHost::handle(platform::EmulatedPc& pc, const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
-      // Closing the window (or SIGINT/SIGTERM, which SDL turns into this) asks the
-      // program to stop, as the operating system's break request.
-      closed_ = true;
-      pc.dos().requestBreak();
+      endByClosing(pc);
       return Typed::Nothing;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_EXPOSED) {
         window_.redraw();
       }
+      return Typed::Nothing;
+    case SDL_SYSWMEVENT:
+      (void)tellsOfLostWindow(event);  // acted on once the events are taken in
       return Typed::Nothing;
     case SDL_RENDER_TARGETS_RESET:
       window_.redraw();

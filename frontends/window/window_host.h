@@ -25,6 +25,7 @@ class WindowHost final : public platform::MachineHost {
   void waitForKey(platform::EmulatedPc& pc) override;
   void onConsoleClosed(platform::EmulatedPc& pc) override;
   bool writeStandardOutput(char character) override;
+  void whileBusy(platform::EmulatedPc& pc) override;
 
   // After the program ended: the report is out, and the last screen stays (blinking as
   // it did) until a key is pressed or the window is closed. A show ended by a break
@@ -48,6 +49,7 @@ class WindowHost final : public platform::MachineHost {
   int64_t catchUpAndPresent(platform::EmulatedPc& pc);
   void present(const platform::Frame& frame);
   void flushReport();
+  void endByClosing(platform::EmulatedPc& pc);
 
   VgaWindow& window_;
   WallClock::time_point wallStart_;
@@ -56,6 +58,7 @@ class WindowHost final : public platform::MachineHost {
   bool framePresented_ = false;
   uint64_t handledRefresh_ = 0;
   bool closed_ = false;
+  WallClock::time_point lastBusyLook_{};
   std::string report_;
 };
 

@@ -5,11 +5,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -127,12 +130,14 @@ class ShowInWindow : public testing::Test {
   std::string standardError() const { return e2e::readWholeFile(directory_ / "stderr.txt"); }
 
   // Real key events: the window gets the focus, then XTEST types the key as a keyboard would.
+ public:
   static void pressKey(const VirtualDisplay& display, unsigned long window, const std::string& key) {
     const std::string environment = "DISPLAY=" + display.name();
     EXPECT_EQ(e2e::runToEnd({"env", environment, "xdotool", "windowfocus", std::to_string(window), "key", key}), 0)
         << "xdotool " << key;
   }
 
+ protected:
   // Polls the window until it shows `expected` exactly; the last capture's difference then.
   static size_t waitForPicture(VirtualDisplay& display, unsigned long window, const WindowPixels& expected,
                                std::chrono::milliseconds limit = 60s) {
@@ -243,6 +248,60 @@ TEST_F(ShowInWindow, ClosingTheWindowMidShowEndsItWithExit255) {
   display.requestClose(*window);
   EXPECT_EQ(program->waitForExit(30s), 255) << standardError();
 }
+
+TEST_F(ShowInWindow, DestroyedFromOutsideMidShowItEndsWithExit255) {
+  VirtualDisplay display;
+  const auto program = start(display, {});
+  const std::optional<unsigned long> window = display.waitForWindow(Title);
+  ASSERT_TRUE(window) << standardError();
+  ASSERT_TRUE(waitUntil([&] {
+    const std::optional<WindowPixels> shown = display.capture(*window);
+    return shown && anyLitPixel(*shown);
+  }));
+  display.destroy(*window);
+  EXPECT_EQ(program->waitForExit(30s), 255) << standardError();
+}
+
+struct WayOutWhileLoading {
+  const char* name;
+  std::function<void(VirtualDisplay&, unsigned long window, pid_t)> take;
+};
+
+void PrintTo(const WayOutWhileLoading& row, std::ostream* out) { *out << row.name; }
+
+class WindowLoadingAHugeFile : public ShowInWindow, public testing::WithParamInterface<WayOutWhileLoading> {};
+
+// A file of 4 TiB, sparse, whose zeros make one line: the loader reads its dropped tail to
+// the end, for far longer than any test runs. Every way out ends the show while it loads.
+TEST_P(WindowLoadingAHugeFile, EndsWithExit255) {
+  const WindowPixels title = renderedPicture("title");
+  ASSERT_FALSE(title.rgb.empty());
+  fs::resize_file(directory_ / "Quorbel.dat", uintmax_t{4} << 40);
+  VirtualDisplay display;
+  const auto program = start(display, {"--aspect=square", "--scale=1"});
+  const std::optional<unsigned long> window = display.waitForWindow(Title);
+  ASSERT_TRUE(window) << standardError();
+  ASSERT_EQ(waitForPicture(display, *window, title), 0u) << "the title never stood";
+  // Space answers the title's wait; the viewer clears the screen and loads.
+  pressKey(display, *window, "space");
+  ASSERT_TRUE(waitUntil([&] {
+    const std::optional<WindowPixels> shown = display.capture(*window);
+    return shown && !anyLitPixel(*shown);
+  })) << "the viewer never began";
+  GetParam().take(display, *window, program->pid());
+  EXPECT_EQ(program->waitForExit(30s), 255) << standardError();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryWayOut, WindowLoadingAHugeFile,
+    testing::Values(
+        WayOutWhileLoading{"Close",
+                           [](VirtualDisplay& display, unsigned long window, pid_t) { display.requestClose(window); }},
+        WayOutWhileLoading{"CtrlC", [](VirtualDisplay& display, unsigned long window,
+                                       pid_t) { ShowInWindow::pressKey(display, window, "ctrl+c"); }},
+        WayOutWhileLoading{"SIGTERM", [](VirtualDisplay&, unsigned long, pid_t pid) { ::kill(pid, SIGTERM); }},
+        WayOutWhileLoading{"SIGINT", [](VirtualDisplay&, unsigned long, pid_t pid) { ::kill(pid, SIGINT); }}),
+    [](const testing::TestParamInfo<WayOutWhileLoading>& row) { return std::string(row.param.name); });
 
 TEST_F(ShowInWindow, CtrlCEndsTheShowWithExit255AndTakesTheWindowAway) {
   VirtualDisplay display;

@@ -217,4 +217,10 @@ void VirtualDisplay::requestClose(unsigned long window) {
   XFlush(display);
 }
 
+void VirtualDisplay::destroy(unsigned long window) {
+  Display* display = connection_->display;
+  XDestroyWindow(display, window);
+  XSync(display, False);
+}
+
 }  // namespace e2e

@@ -37,6 +37,8 @@ class VirtualDisplay {
   std::optional<WindowPixels> capture(unsigned long window);
   // Sends WM_DELETE_WINDOW, as a window manager does when the user closes the window.
   void requestClose(unsigned long window);
+  // Destroys the window from outside, as a crashed compositor or `xdotool windowclose` does.
+  void destroy(unsigned long window);
 
  private:
   struct Connection;

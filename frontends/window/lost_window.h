@@ -1,0 +1,18 @@
+// A window destroyed from outside (a window manager's kill, `xdotool windowclose`): SDL
+// sends no event for it, and at SDL's next call on the window Xlib's default error handler
+// ends the process with exit code 1 ("BadWindow"). On X the window's DestroyNotify is
+// watched for, and once the window is gone the errors about it are taken as its end.
+// Elsewhere (Wayland, no X11 at build time) nothing is watched.
+#pragma once
+
+#include <SDL.h>
+
+namespace window {
+
+// From when `window` is shown until the process ends.
+void watchForLostWindow(SDL_Window* window);
+// Whether `event` tells that the watched window was destroyed; it is then lost.
+bool tellsOfLostWindow(const SDL_Event& event);
+bool windowLost();
+
+}  // namespace window
