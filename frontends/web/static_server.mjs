@@ -1,7 +1,8 @@
 // Serves one folder over HTTP on 127.0.0.1, as any static web server would serve the page:
 // for a person (scripts/serve-web) and for the browser tests. Not part of the page.
-//   node static_server.mjs FOLDER [PORT]     (port 0 or none: any free port)
-import { createReadStream, statSync } from 'node:fs';
+//   node static_server.mjs FOLDER [PORT [HOST]]   (port 0 or none: any free port;
+//                                                  host 127.0.0.1 unless given)
+import { open, realpath, stat } from 'node:fs/promises';
 import { createServer } from 'node:http';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -15,48 +16,77 @@ const ContentTypes = {
   '.css': 'text/css; charset=utf-8',
 };
 
-// Resolves with the listening server and its address; files outside `folder` are never served.
-export function serveFolder(folder, port = 0) {
-  const root = path.resolve(folder);
-  const server = createServer((request, response) => {
-    let name;
-    try {
-      name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
-    } catch {
-      response.writeHead(400).end();
-      return;
-    }
-    if (name.endsWith('/')) name += 'index.html';
-    const file = path.join(root, path.normalize(name));
-    let stats = null;
-    try {
-      stats = statSync(file);
-    } catch {
-      stats = null;
-    }
-    if ((file !== root && !file.startsWith(root + path.sep)) || stats === null || !stats.isFile()) {
-      response.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found\n');
-      return;
-    }
-    response.writeHead(200, {
-      'Content-Type': ContentTypes[path.extname(file)] ?? 'application/octet-stream',
-      'Content-Length': stats.size,
-      'Cache-Control': 'no-cache',
-    });
-    createReadStream(file).pipe(response);
+function refuse(response, status) {
+  if (response.headersSent) {
+    response.destroy();  // mid-file: only the cut connection can tell the client
+    return;
+  }
+  response.writeHead(status, { 'Content-Type': 'text/plain' }).end(status === 404 ? 'not found\n' : 'cannot read\n');
+}
+
+// The regular file that `name` (a decoded URL path) names inside `root` (a real path),
+// opened, or the status that refuses it. Symbolic links are followed, and a file whose
+// real path lies outside the folder is refused as missing. Nothing but a regular file is
+// opened: a named pipe would hold the open until a writer came.
+async function find(root, name) {
+  const real = await realpath(path.join(root, path.normalize(name))).catch(() => null);
+  if (real === null || !real.startsWith(root + path.sep)) return { status: 404 };
+  const stats = await stat(real).catch(() => null);
+  if (stats === null || !stats.isFile()) return { status: 404 };
+  const file = await open(real, 'r').catch(() => null);
+  if (file === null) return { status: 500 };
+  return { status: 200, file, real, size: stats.size };
+}
+
+async function answer(root, request, response) {
+  let name;
+  try {
+    name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+  } catch {
+    response.writeHead(400).end();
+    return;
+  }
+  if (name.endsWith('/')) name += 'index.html';
+  const found = await find(root, name);
+  if (found.status !== 200) {
+    refuse(response, found.status);
+    return;
+  }
+  const stream = found.file.createReadStream();
+  stream.once('error', () => refuse(response, 500));
+  response.writeHead(200, {
+    'Content-Type': ContentTypes[path.extname(found.real)] ?? 'application/octet-stream',
+    'Content-Length': found.size,
+    'Cache-Control': 'no-cache',
   });
+  stream.pipe(response);
+}
+
+// Resolves with the listening server and its address. Only regular files whose real path
+// lies inside `folder` are served; an error on any file gives 404 or 500 and the server
+// goes on. It listens on `host`: 127.0.0.1 unless told otherwise.
+export async function serveFolder(folder, port = 0, host = '127.0.0.1') {
+  const root = await realpath(path.resolve(folder));
+  const server = createServer((request, response) => {
+    answer(root, request, response).catch(() => refuse(response, 500));
+  });
+  server.on('clientError', (error, socket) => socket.destroy());
   return new Promise((resolve, reject) => {
     server.once('error', reject);
-    server.listen(port, '127.0.0.1', () => resolve({ server, url: `http://127.0.0.1:${server.address().port}/` }));
+    server.listen(port, host, () => {
+      const address = server.address();
+      const shown = address.family === 'IPv6' ? `[${address.address}]` : address.address;
+      resolve({ server, url: `http://${shown}:${address.port}/` });
+    });
   });
 }
 
 if (process.argv[1] === fileURLToPath(import.meta.url)) {
-  const [folder, port] = process.argv.slice(2);
+  const [folder, port, host] = process.argv.slice(2);
   if (!folder) {
-    console.error('usage: node static_server.mjs FOLDER [PORT]');
+    console.error('usage: node static_server.mjs FOLDER [PORT [HOST]]');
     process.exit(2);
   }
-  const { url } = await serveFolder(folder, Number(port ?? 0));
+  const { url } = await serveFolder(folder, Number(port ?? 0), host ?? '127.0.0.1');
   console.log(`Serving ${path.resolve(folder)} at ${url} (Ctrl-C stops)`);
 }
