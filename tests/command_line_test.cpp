@@ -138,11 +138,10 @@ TEST(CommandLineWithoutOperand, RefusesAnyArgument) {
 
 TEST(CommandLineHelp, ListsEveryOptionAlignedAndTheFile) {
   Fixture fixture;
-  const std::string help = frontend::helpText(
-      fixture.commandLine, {.program = "quorbel",
-                            .summary = "Plays the show.",
-                            .needs = "Needs a terminal.\n",
-                            .cannotStart = "no terminal to play in"});
+  const std::string help = frontend::helpText(fixture.commandLine, {.program = "quorbel",
+                                                                    .summary = "Plays the show.",
+                                                                    .needs = "Needs a terminal.\n",
+                                                                    .cannotStart = "no terminal to play in"});
   EXPECT_EQ(help.rfind("Usage: quorbel [OPTION]... [FILE]\nPlays the show.\n", 0), 0u) << help;
   EXPECT_NE(help.find("  -h, --help         show this help and exit\n"), std::string::npos) << help;
   EXPECT_NE(help.find("  -V, --version      show the version and exit\n"), std::string::npos) << help;

@@ -23,9 +23,9 @@ struct ShowOptions {
 };
 
 struct FrontEndDescription {
-  std::string_view program;  // "quorbel"
-  std::string_view summary;  // what the program does, one line
-  std::string_view needs;    // what it needs of its surroundings, lines of help; may be empty
+  std::string_view program;      // "quorbel"
+  std::string_view summary;      // what the program does, one line
+  std::string_view needs;        // what it needs of its surroundings, lines of help; may be empty
   std::string_view cannotStart;  // why it exits with 1 at once, as in "no terminal to play in"
 };
 
