@@ -138,8 +138,10 @@ TEST(CommandLineWithoutOperand, RefusesAnyArgument) {
 
 TEST(CommandLineHelp, ListsEveryOptionAlignedAndTheFile) {
   Fixture fixture;
-  const std::string help = frontend::helpText(
-      fixture.commandLine, {.program = "quorbel", .summary = "Plays the show.", .needs = "Needs a terminal.\n"});
+  const std::string help = frontend::helpText(fixture.commandLine, {.program = "quorbel",
+                                                                    .summary = "Plays the show.",
+                                                                    .needs = "Needs a terminal.\n",
+                                                                    .cannotStart = "no terminal to play in"});
   EXPECT_EQ(help.rfind("Usage: quorbel [OPTION]... [FILE]\nPlays the show.\n", 0), 0u) << help;
   EXPECT_NE(help.find("  -h, --help         show this help and exit\n"), std::string::npos) << help;
   EXPECT_NE(help.find("  -V, --version      show the version and exit\n"), std::string::npos) << help;
@@ -152,7 +154,9 @@ TEST(CommandLineHelp, ListsEveryOptionAlignedAndTheFile) {
   EXPECT_NE(help.find("Quorbel.dat in the current directory"), std::string::npos);
   EXPECT_NE(help.find("Needs a terminal."), std::string::npos);
   EXPECT_NE(help.find("Esc"), std::string::npos);
+  EXPECT_NE(help.find("  1        no terminal to play in\n"), std::string::npos) << help;
   EXPECT_NE(help.find("  64 "), std::string::npos);
+  EXPECT_NE(help.find("  74 "), std::string::npos);
   // It must read in an 80-column terminal.
   for (size_t start = 0, end = 0; start < help.size(); start = end + 1) {
     end = help.find('\n', start);

@@ -17,6 +17,9 @@ struct SequenceCase {
   const char* bytes;
 };
 
+// The case's name, not its bytes: ctest's test names carry what this prints.
+void PrintTo(const SequenceCase& c, std::ostream* os) { *os << c.name; }
+
 class EscapeSequences : public testing::TestWithParam<SequenceCase> {};
 
 TEST_P(EscapeSequences, AreBuiltByteForByte) {

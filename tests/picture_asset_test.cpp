@@ -76,6 +76,9 @@ struct FaultCase {
   std::string message;  // a part of the reported message
 };
 
+// The case's name, not its bytes: ctest's test names carry what this prints.
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+
 class PictureAssetFault : public testing::TestWithParam<FaultCase> {};
 
 TEST_P(PictureAssetFault, IsReportedAtItsLine) {

@@ -100,6 +100,12 @@ struct CellCase {
   Rgb8 background;
 };
 
+// The cell's byte and attribute, not the case's bytes (a pointer among them): ctest's test
+// names carry what this prints.
+void PrintTo(const CellCase& c, std::ostream* os) {
+  *os << "character " << static_cast<int>(c.character) << ", attribute " << static_cast<int>(c.attribute);
+}
+
 class PresentingCells : public Presenting, public testing::WithParamInterface<CellCase> {};
 
 TEST_P(PresentingCells, ShowCodePage437GlyphsInDacColours) {
@@ -281,6 +287,9 @@ struct FormCase {
   const char* name;
   TerminalCapabilities capabilities;
 };
+
+// The case's name, not its bytes: ctest's test names carry what this prints.
+void PrintTo(const FormCase& c, std::ostream* os) { *os << c.name; }
 
 const FormCase Forms[] = {
     {"TrueColour", {ColourDepth::TrueColour, PaletteControl::None, false}},

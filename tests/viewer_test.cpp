@@ -175,6 +175,9 @@ struct PagingCase {
   std::vector<uint16_t> topLines;  // topLine after each key
 };
 
+// The case's name, not its bytes: ctest's test names carry what this prints.
+void PrintTo(const PagingCase& c, std::ostream* os) { *os << c.name; }
+
 class ViewerPaging : public ::testing::TestWithParam<PagingCase> {};
 
 TEST_P(ViewerPaging, MovesWithinTheTextAndRedrawsOnlyWhenThePageMoves) {

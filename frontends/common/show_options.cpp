@@ -1,6 +1,8 @@
 #include "frontends/common/show_options.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <span>
 
 #include "frontends/common/printable.h"
@@ -33,9 +35,11 @@ constexpr std::string_view ShowHelp =
     "                                         ends it at the next refresh\n"
     "\n";
 
-constexpr std::string_view ExitHelp =
+constexpr std::string_view ExitHelpStart =
     "Exit status:\n"
     "  0        the show ended, or --help or --version answered\n"
+    "  1        ";
+constexpr std::string_view ExitHelpRest =
     "  2        the text file was not found (\"Runtime error 002 at ...\" on\n"
     "           standard output, and on a terminal a line on standard error\n"
     "           that names the file)\n"
@@ -44,6 +48,7 @@ constexpr std::string_view ExitHelp =
     "  152, 161 the text file's device was not ready, or a read failed\n"
     "  162      any other failure of the text file\n"
     "  64       a wrong command line\n"
+    "  74       the help or the version could not be written\n"
     "  255      ended by Ctrl-C or a signal\n";
 
 }  // namespace
@@ -73,11 +78,26 @@ std::string helpText(const CommandLine& commandLine, const FrontEndDescription& 
     text += std::string(description.needs) + "\n";
   }
   text += "Options:\n" + commandLine.optionsHelp() + "\n";
-  text += ExitHelp;
+  text += ExitHelpStart;
+  text += wrapWords(description.cannotStart, 11, HelpWidth) + "\n";
+  text += ExitHelpRest;
   return text;
 }
 
 std::string versionText(std::string_view program) { return std::string(program) + " " QUORBEL_VERSION "\n"; }
+
+int writeAnswer(std::string_view program, std::string_view what, std::string_view text) {
+  errno = 0;
+  const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
+  const int error = errno;
+  if (written) {
+    return 0;
+  }
+  std::fprintf(stderr, "%.*s: cannot write the %.*s: %s\n", static_cast<int>(program.size()), program.data(),
+               static_cast<int>(what.size()), what.data(),
+               error != 0 ? std::strerror(error) : "standard output failed");
+  return WriteFailedExitCode;
+}
 
 std::optional<int> takeCommandLine(const CommandLine& commandLine, const ShowOptions& options,
                                    const FrontEndDescription& description, int argc, const char* const* argv) {
@@ -90,13 +110,10 @@ std::optional<int> takeCommandLine(const CommandLine& commandLine, const ShowOpt
     return UsageExitCode;
   }
   if (options.helpWanted) {
-    const std::string text = helpText(commandLine, description);
-    std::fputs(text.c_str(), stdout);
-    return 0;
+    return writeAnswer(description.program, "help", helpText(commandLine, description));
   }
   if (options.versionWanted) {
-    std::fputs(versionText(description.program).c_str(), stdout);
-    return 0;
+    return writeAnswer(description.program, "version", versionText(description.program));
   }
   return std::nullopt;
 }

@@ -13,6 +13,8 @@ namespace frontend {
 
 // The exit code of a wrong command line (EX_USAGE of sysexits.h).
 inline constexpr int UsageExitCode = 64;
+// The exit code when the help or the version could not be written (EX_IOERR).
+inline constexpr int WriteFailedExitCode = 74;
 
 struct ShowOptions {
   bool helpWanted = false;
@@ -21,15 +23,20 @@ struct ShowOptions {
 };
 
 struct FrontEndDescription {
-  std::string_view program;  // "quorbel"
-  std::string_view summary;  // what the program does, one line
-  std::string_view needs;    // what it needs of its surroundings, lines of help; may be empty
+  std::string_view program;      // "quorbel"
+  std::string_view summary;      // what the program does, one line
+  std::string_view needs;        // what it needs of its surroundings, lines of help; may be empty
+  std::string_view cannotStart;  // why it exits with 1 at once, as in "no terminal to play in"
 };
 
 void addShowOptions(CommandLine& commandLine, ShowOptions& options);
 
 std::string helpText(const CommandLine& commandLine, const FrontEndDescription& description);
 std::string versionText(std::string_view program);
+
+// Writes `text` to standard output; when that fails (a full disk, a closed pipe) says so in
+// one line on standard error and returns WriteFailedExitCode, else 0.
+int writeAnswer(std::string_view program, std::string_view what, std::string_view text);
 
 // Parses the arguments after the program's name and answers --help and --version on
 // standard output and a wrong command line with one line on standard error. Returns the

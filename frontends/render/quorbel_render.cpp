@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "frontends/common/show_options.h"
 #include "frontends/render/gif_file.h"
 #include "frontends/render/png_file.h"
 #include "frontends/render/screen_raster.h"
@@ -21,6 +22,24 @@
 #include "platform/text_mode.h"
 
 namespace {
+
+constexpr std::string_view HelpText =
+    "Usage: quorbel-render [--data-dir DIR] OUTPUT_DIR\n"
+    "Plays the Quorbel announcement show on a virtual clock and draws it as a VGA\n"
+    "shows it: the screen at each key wait as title.png, viewer.png, logo.png and\n"
+    "info.png, and the whole show as show.gif, in OUTPUT_DIR (made when missing).\n"
+    "It prints the name of each file it wrote.\n"
+    "\n"
+    "Options:\n"
+    "  --data-dir DIR  page DIR/Quorbel.dat (default: a short text of its own)\n"
+    "  -h, --help      show this help and exit\n"
+    "  -V, --version   show the version and exit\n"
+    "\n"
+    "Exit status:\n"
+    "  0   every picture was written, or --help or --version answered\n"
+    "  1   the show did not run to its end, or a picture could not be written\n"
+    "  2   a wrong command line\n"
+    "  74  the help or the version could not be written\n";
 
 constexpr std::array<std::string_view, 4> KeyWaitNames{"title", "viewer", "logo", "info"};
 
@@ -84,6 +103,12 @@ int main(int argc, char** argv) {
   std::filesystem::path outputDirectory;
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
+    if (argument == "--help" || argument == "-h") {
+      return frontend::writeAnswer("quorbel-render", "help", HelpText);
+    }
+    if (argument == "--version" || argument == "-V") {
+      return frontend::writeAnswer("quorbel-render", "version", frontend::versionText("quorbel-render"));
+    }
     if (argument == "--data-dir" && i + 1 < argc) {
       dataDirectory = argv[++i];
     } else if (!argument.empty() && argument.front() != '-' && outputDirectory.empty()) {

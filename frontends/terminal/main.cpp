@@ -29,7 +29,8 @@ constexpr frontend::FrontEndDescription Description{
     .needs =
         "The terminal: UTF-8, at least 80 columns and 24 rows (a smaller one is asked\n"
         "to grow while the show waits), colours as deep as it tells. Ctrl-Z suspends\n"
-        "the show; the terminal is given back as it was on every way out.\n"};
+        "the show; the terminal is given back as it was on every way out.\n",
+    .cannotStart = "no terminal to play in (none controls the program, as under cron or a service)"};
 
 }  // namespace
 

@@ -28,7 +28,8 @@ constexpr frontend::FrontEndDescription Description{
         "1). It can be resized; F11 or Alt-Enter switch to full screen and back.\n"
         "Closing it ends the show at the next refresh (exit status 255). At the end,\n"
         "and after a failure, it keeps the last screen until a key is pressed or it\n"
-        "is closed.\n"};
+        "is closed.\n",
+    .cannotStart = "no display to open a window on, or the window could not be opened"};
 
 bool isSet(const char* name) {
   const char* value = std::getenv(name);

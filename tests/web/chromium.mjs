@@ -9,7 +9,21 @@ import path from 'node:path';
 export const ChromiumPath = process.env.QUORBEL_CHROMIUM ?? 'chromium';
 
 export class Chromium {
+  // Starts chromium with its sandbox where it has one. Where the sandbox cannot work (a
+  // container without user namespaces, no chromium-sandbox helper) it says so and ends
+  // at once: the tests then say what it said and run it without.
   static async launch() {
+    try {
+      return await Chromium.start({ sandbox: process.getuid?.() !== 0 });
+    } catch (error) {
+      if (!/No usable sandbox/.test(error.message)) throw error;
+      const said = error.message.split('\n').find((line) => /No usable sandbox/.test(line));
+      console.error(`chromium has no usable sandbox here; running it without. It said:\n${said}`);
+      return Chromium.start({ sandbox: false });
+    }
+  }
+
+  static async start({ sandbox }) {
     const profile = mkdtempSync(path.join(tmpdir(), 'quorbel-chromium-'));
     const args = [
       '--headless',
@@ -27,10 +41,15 @@ export class Chromium {
       'about:blank',
     ];
     // Chromium will not start as root with its sandbox (CI runs as root); people keep it.
-    if (process.getuid?.() === 0) args.unshift('--no-sandbox');
+    if (!sandbox) args.unshift('--no-sandbox');
     const child = spawn(ChromiumPath, args, { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
     const browser = new Chromium(child, profile);
-    await browser.send('Target.getTargets');
+    try {
+      await browser.send('Target.getTargets');
+    } catch (error) {
+      await browser.close();
+      throw error;
+    }
     return browser;
   }
 
@@ -41,7 +60,8 @@ export class Chromium {
     this.pending = new Map();
     this.listeners = new Set();
     this.stderr = '';
-    this.exited = new Promise((resolve) => child.once('exit', resolve));
+    this.ended = null;  // why chromium can take no more messages, once it cannot
+    this.exited = new Promise((resolve) => child.once('close', resolve));
     child.stderr.on('data', (data) => {
       this.stderr = (this.stderr + data.toString()).slice(-4000);
     });
@@ -53,10 +73,18 @@ export class Chromium {
         buffered = buffered.slice(end + 1);
       }
     });
-    child.once('exit', () => {
-      for (const { reject } of this.pending.values()) reject(new Error(`chromium exited:\n${this.stderr}`));
+    // A browser that could not start or died fails every message with its own words. They
+    // are complete only once its standard error has closed ('close', not 'exit'); the pipes'
+    // own errors (EPIPE, ECONNRESET) say nothing of why, so they wait for that.
+    const end = (why) => {
+      this.ended ??= `chromium ${why}:\n${this.stderr}`;
+      for (const { reject } of this.pending.values()) reject(new Error(this.ended));
       this.pending.clear();
-    });
+    };
+    child.once('error', (error) => end(`could not be started as '${ChromiumPath}' (${error.message})`));
+    child.once('close', (code, signal) => end(`ended (${signal ?? `exit code ${code}`})`));
+    child.stdio[3].on('error', () => {});
+    child.stdio[4].on('error', () => {});
   }
 
   receive(message) {
@@ -74,6 +102,10 @@ export class Chromium {
     const id = this.nextId++;
     const message = { id, method, params, ...(sessionId ? { sessionId } : {}) };
     return new Promise((resolve, reject) => {
+      if (this.ended) {
+        reject(new Error(this.ended));
+        return;
+      }
       this.pending.set(id, { resolve, reject, method });
       this.child.stdio[3].write(JSON.stringify(message) + '\0');
     });
@@ -90,7 +122,7 @@ export class Chromium {
   }
 
   async close() {
-    if (this.child.exitCode === null) {
+    if (this.child.exitCode === null && this.child.signalCode === null && !this.ended) {
       this.send('Browser.close').catch(() => {});
       const timeout = setTimeout(() => this.child.kill('SIGKILL'), 5000);
       await this.exited;

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Each program's --help and --version: written in full they end with 0; a failed write
+# (standard output on /dev/full) ends with 74 and one line on standard error, never with
+# success. The exit statuses --help lists are those its man page lists.
+#   program_answers_test.sh PROGRAM MAN_PAGE_SOURCE [PROGRAM MAN_PAGE_SOURCE]...
+set -uo pipefail
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+errors="$(mktemp)"
+trap 'rm -f "$errors"' EXIT
+
+# The numbers at the start of the lines under "Exit status:", one a line, sorted.
+statuses_in_help() { sed -n '/^Exit status:$/,$p' | grep -oE '^  [0-9]+(, [0-9]+)*' | grep -oE '[0-9]+' | sort -n; }
+statuses_in_man_page() {
+  sed -n '/^# EXIT STATUS$/,/^# /p' "$1" | grep -E '^\*[0-9]+\*' | grep -oE '[0-9]+' | sort -n
+}
+
+while [ $# -ge 2 ]; do
+  program="$1"
+  man_page="$2"
+  shift 2
+  name="$(basename "$program")"
+  for option in --help --version; do
+    what="${option#--}"
+    if ! output="$("$program" "$option" 2>"$errors")"; then
+      fail "$name $option failed"
+    fi
+    [ -n "$output" ] && [ ! -s "$errors" ] || fail "$name $option wrote nothing, or wrote to standard error"
+
+    "$program" "$option" >/dev/full 2>"$errors"
+    status=$?
+    [ "$status" -eq 74 ] || fail "$name $option >/dev/full exited with $status, not 74"
+    [ "$(wc -l <"$errors")" -eq 1 ] && grep -q "^$name: cannot write the $what: " "$errors" ||
+      fail "$name $option >/dev/full said: $(cat "$errors")"
+  done
+  help_statuses="$("$program" --help | statuses_in_help | tr '\n' ' ')"
+  man_statuses="$(statuses_in_man_page "$man_page" | tr '\n' ' ')"
+  [ -n "$help_statuses" ] && [ "$help_statuses" = "$man_statuses" ] ||
+    fail "$name: --help lists the exit statuses '$help_statuses', its man page '$man_statuses'"
+done
+[ "$failures" -eq 0 ]
