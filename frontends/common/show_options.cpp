@@ -48,6 +48,7 @@ constexpr std::string_view ExitHelpRest =
     "  152, 161 the text file's device was not ready, or a read failed\n"
     "  162      any other failure of the text file\n"
     "  64       a wrong command line\n"
+    "  71       the stack limit (ulimit -s) is below the 128 KiB the show needs\n"
     "  74       the help or the version could not be written\n"
     "  255      ended by Ctrl-C or a signal\n";
 

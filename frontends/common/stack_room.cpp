@@ -2,6 +2,8 @@
 
 #include <sys/resource.h>
 
+#include <cstdio>
+
 namespace frontend {
 
 size_t makeStackRoom() {
@@ -18,6 +20,16 @@ size_t makeStackRoom() {
     }
   }
   return static_cast<size_t>(limit.rlim_cur);
+}
+
+std::optional<int> refuseSmallStack(std::string_view program) {
+  const size_t limit = makeStackRoom();
+  if (limit >= NeededStackBytes) {
+    return std::nullopt;
+  }
+  std::fprintf(stderr, "%.*s: the stack limit of %zu KiB is below the %zu KiB the show needs (ulimit -s).\n",
+               static_cast<int>(program.size()), program.data(), limit / 1024, NeededStackBytes / 1024);
+  return NoRoomExitCode;
 }
 
 }  // namespace frontend

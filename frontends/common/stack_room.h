@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
+#include <string_view>
 
 namespace frontend {
 
@@ -19,5 +21,8 @@ inline constexpr int NoRoomExitCode = 71;
 // Raises the soft stack limit towards WantedStackBytes, as far as the hard limit lets it.
 // Returns the limit then in force; at least NeededStackBytes means the show may start.
 size_t makeStackRoom();
+// makeStackRoom(), and where the limit stays too small one line on standard error naming
+// `program`: then the exit code to end with.
+std::optional<int> refuseSmallStack(std::string_view program);
 
 }  // namespace frontend

@@ -62,10 +62,8 @@ int main(int argc, char** argv) {
     return *exitCode;
   }
 
-  if (const size_t stackBytes = frontend::makeStackRoom(); stackBytes < frontend::NeededStackBytes) {
-    std::fprintf(stderr, "quorbel: the stack limit of %zu KiB is below the %zu KiB the show needs (ulimit -s).\n",
-                 stackBytes / 1024, frontend::NeededStackBytes / 1024);
-    return frontend::NoRoomExitCode;
+  if (const auto exitCode = frontend::refuseSmallStack(Description.program)) {
+    return *exitCode;
   }
   // The machine and its host are large (the video memory, the terminal's picture of it):
   // they live on the heap, before the show begins, so that a small stack limit leaves the

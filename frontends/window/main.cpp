@@ -12,6 +12,7 @@
 #include "frontends/common/command_line.h"
 #include "frontends/common/file_failure.h"
 #include "frontends/common/show_options.h"
+#include "frontends/common/stack_room.h"
 #include "frontends/window/vga_window.h"
 #include "frontends/window/window_host.h"
 #include "frontends/window/window_options.h"
@@ -61,6 +62,9 @@ int main(int argc, char** argv) {
     return *exitCode;
   }
 
+  if (const auto exitCode = frontend::refuseSmallStack(Description.program)) {
+    return *exitCode;
+  }
   // A reader of standard output that went away costs the report, not the exit code.
   std::signal(SIGPIPE, SIG_IGN);
 
