@@ -235,7 +235,17 @@ TEST_F(ShowInWindow, OpensAtTheFourByThreeOfAVgaMonitorByDefault) {
   EXPECT_EQ(shown->height, 540);
 }
 
-TEST_F(ShowInWindow, ClosingTheWindowMidShowEndsItWithExit255) {
+struct WindowGone {
+  const char* name;
+  void (VirtualDisplay::*take)(unsigned long window);
+};
+
+void PrintTo(const WindowGone& row, std::ostream* out) { *out << row.name; }
+
+class WindowGoneMidShow : public ShowInWindow, public testing::WithParamInterface<WindowGone> {};
+
+// Closed as a window manager's close button does, or destroyed from outside.
+TEST_P(WindowGoneMidShow, EndsTheShowWithExit255) {
   VirtualDisplay display;
   const auto program = start(display, {});
   const std::optional<unsigned long> window = display.waitForWindow(Title);
@@ -245,22 +255,14 @@ TEST_F(ShowInWindow, ClosingTheWindowMidShowEndsItWithExit255) {
     const std::optional<WindowPixels> shown = display.capture(*window);
     return shown && anyLitPixel(*shown);
   }));
-  display.requestClose(*window);
+  (display.*GetParam().take)(*window);
   EXPECT_EQ(program->waitForExit(30s), 255) << standardError();
 }
 
-TEST_F(ShowInWindow, DestroyedFromOutsideMidShowItEndsWithExit255) {
-  VirtualDisplay display;
-  const auto program = start(display, {});
-  const std::optional<unsigned long> window = display.waitForWindow(Title);
-  ASSERT_TRUE(window) << standardError();
-  ASSERT_TRUE(waitUntil([&] {
-    const std::optional<WindowPixels> shown = display.capture(*window);
-    return shown && anyLitPixel(*shown);
-  }));
-  display.destroy(*window);
-  EXPECT_EQ(program->waitForExit(30s), 255) << standardError();
-}
+INSTANTIATE_TEST_SUITE_P(Ways, WindowGoneMidShow,
+                         testing::Values(WindowGone{"Closed", &VirtualDisplay::requestClose},
+                                         WindowGone{"DestroyedFromOutside", &VirtualDisplay::destroy}),
+                         [](const testing::TestParamInfo<WindowGone>& row) { return std::string(row.param.name); });
 
 struct WayOutWhileLoading {
   const char* name;
