@@ -90,7 +90,8 @@ bool writesStalled(pid_t pid) {
 }
 
 // The process busy for most of a fifth of a second while its output is read: the loader
-// at work.
+// at work. A space typed every fifth of a second answers the title's wait (the pager takes
+// no space); one typed before the terminal's raw mode would be discarded with the modes.
 bool loaderAtWork(PtyRelay& relay) {
   const long ticksPerSecond = ::sysconf(_SC_CLK_TCK);
   long before = cpuTicks(relay.pid());
@@ -103,6 +104,7 @@ bool loaderAtWork(PtyRelay& relay) {
       if ((now - before) * 1000 / ticksPerSecond > 150) {
         return true;
       }
+      relay.type(" ");
       before = now;
       since = Clock::now();
     }
@@ -171,15 +173,9 @@ int main(int argc, char** argv) {
     measure("the terminal stopped reading", way, start, [](PtyRelay& relay) { return writesStalled(relay.pid()); });
   }
   // A sparse 4 TiB of zeros after two lines: the loader reads one dropped tail for hours.
-  // The space typed ahead answers the title's wait.
   writeText(uintmax_t{4} << 40);
-  const auto startReading = [&] {
-    auto relay = start();
-    relay->type(" ");
-    return relay;
-  };
   for (const Way& way : Ways) {
-    measure("loading a 4 TiB file", way, startReading, loaderAtWork);
+    measure("loading a 4 TiB file", way, start, loaderAtWork);
   }
 
   std::printf("\n## Stack limits (ulimit -s, soft and hard)\n\n| limit | outcome |\n|---|---|\n");
