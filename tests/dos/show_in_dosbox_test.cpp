@@ -168,6 +168,34 @@ TEST(ShowInDosBox, PagesTheTextWithTheCursorKeys) {
   EXPECT_EQ(waitForScreen(session, expected.keyWaits[1]), "");
 }
 
+// The file's control bytes show as their glyphs: a BS moves nothing back and a BEL rings
+// nothing, so every row of the page is the emulated PC's (whose page the viewer's tests hold
+// to the file's bytes).
+TEST(ShowInDosBox, ShowsEveryControlByteOfTheTextAsItsGlyph) {
+  std::string controls;
+  for (int byte = 0; byte < 0x20; ++byte) {
+    if (byte != '\n' && byte != '\r' && byte != 0x1A) {
+      controls += static_cast<char>(byte);
+    }
+  }
+  Options options;
+  options.dataFileName = "QUORBEL.DAT";
+  options.dataFile = "abc\bdef\r\nbell\ahere\r\nrow three\r\n" + controls + "\x7F\r\n";
+  testing_support::TemporaryDirectory data;
+  data.writeFile("Quorbel.dat", options.dataFile);
+  const render::ShowCapture expected = render::captureShowAtKeyWaits(data.path());
+  ASSERT_EQ(expected.keyWaits.size(), 4u);
+
+  Session session(Programs, options);
+  ASSERT_EQ(waitForScreen(session, expected.keyWaits[0]), "");
+  session.pressKey("space");
+  EXPECT_EQ(waitForScreen(session, expected.keyWaits[1]), "");
+  for (const char* key : {"Escape", "space", "space"}) {
+    session.pressKey(key);
+  }
+  EXPECT_EQ(session.waitForExitCode(60s), 0) << session.log();
+}
+
 TEST(ShowInDosBox, MissingFileEndsWithCode2AndTheReportWithTheCursorBack) {
   Options options;
   options.typeAhead = true;
