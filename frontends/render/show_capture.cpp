@@ -20,7 +20,8 @@ ShowCapture captureShowAtKeyWaits(const std::filesystem::path& dataDirectory) {
   return capture;
 }
 
-ScriptedShow playShowWithKeys(const std::filesystem::path& dataDirectory, const std::vector<headless::Input>& inputs) {
+ScriptedShow playShowWithKeys(const std::filesystem::path& dataDirectory, const std::vector<headless::Input>& inputs,
+                              StandardOutput output) {
   headless::ScriptedHost host;
   for (const headless::Input& input : inputs) {
     host.atWait(input);
@@ -32,6 +33,9 @@ ScriptedShow playShowWithKeys(const std::filesystem::path& dataDirectory, const 
   host.observeStandardOutput([&show](char character) { show.standardOutput.push_back(character); });
   platform::EmulatedPc pc(&host);
   pc.dos().setCurrentDirectory(dataDirectory.string());
+  if (output == StandardOutput::Redirected) {
+    pc.redirectStandardOutput();
+  }
   show.outcome = platform::runProgram(pc, &quorbel::programEntry);
   show.end = platform::captureFrame(pc);
   return show;

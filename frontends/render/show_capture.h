@@ -3,6 +3,7 @@
 // or with keys of the caller's, wherever they lead.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -30,6 +31,10 @@ struct ScriptedShow {
   platform::Frame end;
   std::string standardOutput;
 };
-ScriptedShow playShowWithKeys(const std::filesystem::path& dataDirectory, const std::vector<headless::Input>& inputs);
+// Console: standard output shows on the screen too, as it does on a console; Redirected:
+// it goes only to `standardOutput`, as into a file.
+enum class StandardOutput : uint8_t { Console, Redirected };
+ScriptedShow playShowWithKeys(const std::filesystem::path& dataDirectory, const std::vector<headless::Input>& inputs,
+                              StandardOutput output = StandardOutput::Console);
 
 }  // namespace render

@@ -7,7 +7,9 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/terminal_screen_model.h"
@@ -19,8 +21,14 @@ class PtyRelay {
   // Runs `program` with `arguments` in `directory` on an 80x25 pseudo-terminal with TERM set
   // to `term` and COLORTERM unset; the model fills erased cells with the background when
   // `backgroundColourErase`, as that TERM's terminal would.
+  // Standard output and standard error go to these files instead, where given.
+  struct Redirects {
+    std::filesystem::path standardOutput;
+    std::filesystem::path standardError;
+  };
   PtyRelay(const std::filesystem::path& program, const std::vector<std::string>& arguments,
-           const std::filesystem::path& directory, const std::string& term, bool backgroundColourErase);
+           const std::filesystem::path& directory, const std::string& term, bool backgroundColourErase,
+           const Redirects& redirects = {});
   ~PtyRelay();
   PtyRelay(const PtyRelay&) = delete;
   PtyRelay& operator=(const PtyRelay&) = delete;
@@ -29,6 +37,8 @@ class PtyRelay {
   // program's side is closed.
   bool take(size_t budget, int waitMs);
   void type(const std::string& bytes) const;
+  // Everything that arrives is also handed to `observer`, as it arrives.
+  void mirror(std::function<void(std::string_view)> observer) { mirror_ = std::move(observer); }
   // The program's exit code once its side is closed (-1 if it did not exit normally).
   int exitCode();
   // What the program used, once exitCode() has returned.
@@ -44,6 +54,7 @@ class PtyRelay {
   ScreenModel screen_;
   size_t received_ = 0;
   rusage usage_{};
+  std::function<void(std::string_view)> mirror_;
 };
 
 }  // namespace testing_terminal
