@@ -3,6 +3,7 @@
 //                    BIOS tick count (18.2 Hz)
 //   QPROBE KEYS      types Enter, Esc, Enter, Enter ahead, for a show run without waits
 //   QPROBE BREAKKEY  stays resident and turns Ctrl+Scroll Lock into Ctrl-Break
+//   QPROBE WAITKEY   waits for a key, showing and changing nothing
 //   QPROBE WAITS     times the BIOS wait (int 15h 86h) for the show's pauses of 40, 90 and
 //                    500 ms, each in a row of waits some 10 s long, by the BIOS tick count
 // Debian's DOSBox gives a Ctrl-Break key press no effect, where an AT BIOS empties the
@@ -222,10 +223,13 @@ extern "C" [[noreturn]] void comMain() {
     typeAhead();
   } else if (commandIs("BREAKKEY")) {
     stayResidentWithBreakKey();
+  } else if (commandIs("WAITKEY")) {
+    Registers registers{highLow(0x00, 0), 0, 0, 0, 0, 0};
+    callInterrupt<0x16>(registers);
   } else if (commandIs("WAITS")) {
     timeBiosWaits();
   } else {
-    write("usage: QPROBE STATE|KEYS|BREAKKEY|WAITS\r\n");
+    write("usage: QPROBE STATE|KEYS|BREAKKEY|WAITKEY|WAITS\r\n");
     finish(1);
   }
   finish(0);
