@@ -52,6 +52,7 @@ TEST(KeyScript, BreakIsCtrlBreakAndUnknownNamesAreRefusedWhole) {
   const render::KeyScript withBreak = render::parseKeyScript("Space break");
   ASSERT_EQ(withBreak.inputs.size(), 2u);
   EXPECT_EQ(withBreak.inputs[1].kind, Input::Kind::BreakKey);
+  EXPECT_EQ(withBreak.names, (std::vector<std::string>{"Space", "break"})) << "names as written";
   for (const char* wrong : {"Space Pgdown", "F0", "F13", "ab", "Esc\tSpace", "\x7f", "Space \xc3\xa9"}) {
     const render::KeyScript script = render::parseKeyScript(wrong);
     EXPECT_FALSE(script.error.empty()) << wrong;

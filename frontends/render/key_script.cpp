@@ -110,9 +110,11 @@ KeyScript parseKeyScript(std::string_view text) {
     if (!inputOf(name, input)) {
       script.error = "unknown key '" + std::string(name) + "'";
       script.inputs.clear();
+      script.names.clear();
       return script;
     }
     script.inputs.push_back(input);
+    script.names.emplace_back(name);
     at = end;
   }
   return script;

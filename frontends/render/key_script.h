@@ -15,6 +15,7 @@ namespace render {
 
 struct KeyScript {
   std::vector<headless::Input> inputs;
+  std::vector<std::string> names;  // each input's name as written
   std::string error;  // empty when every name was known
 };
 

@@ -91,17 +91,7 @@ render::ScriptedShow referenceRun(const ConformanceCase& conformanceCase, render
 }
 
 std::vector<std::string> keyNames(const ConformanceCase& conformanceCase) {
-  std::vector<std::string> names;
-  size_t at = 0;
-  const std::string& keys = conformanceCase.keys;
-  while (at < keys.size()) {
-    const size_t end = std::min(keys.find(' ', at), keys.size());
-    if (end > at) {
-      names.push_back(keys.substr(at, end - at));
-    }
-    at = end + 1;
-  }
-  return names;
+  return render::parseKeyScript(conformanceCase.keys).names;
 }
 
 }  // namespace conformance
