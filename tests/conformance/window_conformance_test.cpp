@@ -23,6 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using conformance::ConformanceCase;
+using e2e::differingPixels;
 using e2e::WindowPixels;
 using namespace std::chrono_literals;
 
@@ -53,17 +54,6 @@ std::vector<WindowPixels> blinkPhasesOf(platform::Frame frame) {
     phases.push_back(pixelsOf(frame));
   }
   return phases;
-}
-
-size_t differingPixels(const WindowPixels& a, const WindowPixels& b) {
-  if (a.width != b.width || a.height != b.height) {
-    return static_cast<size_t>(std::max(a.width * a.height, b.width * b.height));
-  }
-  size_t count = 0;
-  for (size_t i = 0; i < a.rgb.size(); i += 3) {
-    count += a.rgb[i] != b.rgb[i] || a.rgb[i + 1] != b.rgb[i + 1] || a.rgb[i + 2] != b.rgb[i + 2] ? 1u : 0u;
-  }
-  return count;
 }
 
 // Polls the window until it shows one of `pictures`; the fewest pixels that differed then.
