@@ -16,7 +16,7 @@ namespace render {
 struct KeyScript {
   std::vector<headless::Input> inputs;
   std::vector<std::string> names;  // each input's name as written
-  std::string error;  // empty when every name was known
+  std::string error;               // empty when every name was known
 };
 
 KeyScript parseKeyScript(std::string_view text);
