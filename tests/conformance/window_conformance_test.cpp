@@ -21,7 +21,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using conformance::ConformanceCase;
 using e2e::differingPixels;
 using e2e::WindowPixels;
