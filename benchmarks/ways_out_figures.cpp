@@ -182,7 +182,7 @@ int main(int argc, char** argv) {
   writeText(64);
   for (rlim_t kib = 64; kib <= 256; kib += 16) {
     const rlimit limit{kib * 1024, kib * 1024};
-    PtyRelay relay(program, {"--colour=24bit"}, directory, "xterm-256color", true, limit);
+    PtyRelay relay(program, {"--colour=24bit"}, directory, "xterm-256color", true, {}, limit);
     // The first caption on the screen, or the end.
     bool open = true;
     const bool captioned = waitFor([&] {

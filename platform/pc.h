@@ -52,6 +52,9 @@ uint8_t windowRightEdge();
 void clearScreen();
 void gotoXY(uint8_t column, uint8_t row);
 void writeText(const char* bytes, uint16_t length, int16_t width);
+// writeText for text the show did not write itself: every byte is stored as its glyph,
+// control codes too, so that no byte of it sounds the bell or moves the cursor back.
+void writeGlyphs(const char* bytes, uint16_t length, int16_t width);
 void writeChar(char character, int16_t width);
 void writeLineEnd();
 // writeText and then writeLineEnd as one output: a break is acted on once both are shown.

@@ -94,6 +94,31 @@ TEST_F(DosFiles, ADeviceErrorFailsWithWhatTheHookAnswers) {
   EXPECT_EQ(dos.openFileCount(), 0u);
 }
 
+// The host's open says "no such device" or "no medium": for a plain file its drive is not
+// ready (152), for anything else it is the access denied of every other thing that is no
+// plain file (5). The faults take the place of the host's own open, so this is the mapping
+// a real refusal meets.
+TEST_F(DosFiles, AnOpenRefusedForWantOfADeviceIsNotReadyOnlyForAPlainFile) {
+  directory.writeFile("plain", "x");
+  std::filesystem::create_directory(directory.path() / "folder");
+  struct Case {
+    const char* name;
+    int errnoValue;
+    uint16_t number;
+  };
+  const Case cases[] = {
+      {"plain", ENXIO, 152}, {"plain", ENODEV, 152},   {"plain", ENOMEDIUM, 152},
+      {"folder", ENXIO, 5},  {"folder", ENOMEDIUM, 5},
+  };
+  for (const Case& c : cases) {
+    dos.injectFault({platform::FileOperation::Open, c.errnoValue});
+    EXPECT_EQ(dos.open(c.name, handle), c.number) << c.name << " errno " << c.errnoValue;
+    ASSERT_NE(dos.lastFailure(), nullptr);
+    EXPECT_EQ(dos.lastFailure()->errnoValue, c.number == 5 ? EACCES : c.errnoValue);
+  }
+  EXPECT_EQ(dos.openFileCount(), 0u);
+}
+
 TEST_F(DosFiles, RefusesToReadFromHandlesItDidNotOpen) {
   uint8_t buffer[4];
   uint16_t got = 7;

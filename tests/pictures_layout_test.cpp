@@ -234,7 +234,7 @@ TEST(TitlePicture, LetteringIsMostlyShadedGreyWithOneGreyCellAndOneSmallSquare) 
 }
 
 TEST(TitlePicture, EveryLetteringRowAndEveryBlurbLineHoldsSomething) {
-  for (uint8_t row = 2; row <= 12; ++row) {
+  for (uint8_t row = 2; row <= 13; ++row) {
     EXPECT_GT(countCells(quorbel::TitlePicture, row, row, [](const TextCell& c) { return !isBlank(c); }), 0u)
         << "row " << int{row};
   }
@@ -246,6 +246,23 @@ TEST(TitlePicture, EveryLetteringRowAndEveryBlurbLineHoldsSomething) {
     }
     EXPECT_TRUE(hasText) << "blurb row " << int{row};
   }
+}
+
+// The lettering stands on rows 2 to 13; most of its rows span columns 9 to 72.
+TEST(TitlePicture, MostLetteringRowsSpanColumns9To72) {
+  int spanning = 0;
+  for (uint8_t row = 2; row <= 13; ++row) {
+    uint8_t first = 0;
+    uint8_t last = 0;
+    for (uint8_t column = 1; column <= quorbel::ScreenColumns; ++column) {
+      if (!isBlank(cellAt(quorbel::TitlePicture, column, row))) {
+        first = first == 0 ? column : first;
+        last = column;
+      }
+    }
+    spanning += first == 9 && last == 72 ? 1 : 0;
+  }
+  EXPECT_GT(spanning, 6) << "of the 12 lettering rows";
 }
 
 // The big letters: column runs of rows 4-9 split by single blank columns.

@@ -61,6 +61,27 @@ TEST_F(Console, ControlCodesMoveTheCursorAndOtherBytesAreStoredAsGlyphs) {
   EXPECT_EQ(row(1), padded(std::string("\x01\x1B\x00\x09\x7F\xFF", 6)));
 }
 
+// Text the show did not write itself (the file's page) shows every byte as its glyph:
+// nothing rings and nothing moves back, so the rest of the page stays in place.
+TEST_F(Console, WriteGlyphsStoresEveryByteControlCodesTooAndWrapsLikeText) {
+  std::string everyByte;
+  for (int byte = 0; byte < 256; ++byte) {
+    everyByte += static_cast<char>(byte);
+  }
+  console().writeGlyphs(everyByte.data(), static_cast<uint16_t>(everyByte.size()), 0);
+  EXPECT_EQ(pc.bellCount(), 0u);
+  for (uint8_t number = 1; number <= 3; ++number) {
+    EXPECT_EQ(row(number), everyByte.substr(size_t{80} * (number - 1u), 80)) << "row " << int{number};
+  }
+  EXPECT_EQ(row(4), padded(everyByte.substr(240)));
+  EXPECT_EQ(pc.adapter().cursorColumn(), 16);
+  EXPECT_EQ(pc.adapter().cursorRow(), 3);
+  EXPECT_EQ(console().bytesWritten(), 256u);
+  console().clearScreen();
+  console().writeGlyphs("\a\b", 2, 4);
+  EXPECT_EQ(row(1), padded("  \a\b")) << "the width pads on the left as for writeText";
+}
+
 TEST_F(Console, WrapsAfterColumn80AndScrollsAtTheBottomWithTheTextAttribute) {
   write(std::string(81, 'w'));
   EXPECT_EQ(row(1), std::string(80, 'w'));

@@ -251,6 +251,34 @@ TEST(ViewerPage, ShowsTwentyThreeRowsOfLinesAndLeavesRows24And25Alone) {
   EXPECT_EQ(show.pc().adapter().cursorRow(), 23) << "the page's wrap leaves the cursor on row 24";
 }
 
+// Every control byte of the file shows as its glyph: a BEL rings nothing and a BS moves
+// nothing back, so no row of the page is shifted. LF, CR and 1Ah are the file's own marks
+// (line ends, end of text), the other 29 and 7Fh are characters of their lines.
+TEST(ViewerPage, ShowsEveryControlByteOfTheTextAsItsGlyph) {
+  std::string controls;
+  for (int byte = 0x0E; byte <= 0x1F; ++byte) {
+    if (byte != 0x1A) {
+      controls += static_cast<char>(byte);
+    }
+  }
+  controls += '\x7F';
+  const std::string upToTab = std::string("\0\x01\x02\x03\x04\x05\x06\a\b\t", 10);
+  const std::string file = "abc\bdef\r\nbell\ahere\r\nrow three\r\n" + upToTab + "\n\x0B\x0C\r" + controls +
+                           "\r\n\x1A"
+                           "after the end\r\n";
+  const std::vector<std::string> lines = {"abc\bdef", "bell\ahere", "row three", upToTab, "\x0B\x0C", controls};
+  ShowRun show(file);
+  show.host().atWait(Input::esc());
+  ASSERT_EQ(show.run(&viewerOnlyEntry), exited(0));
+  for (uint8_t row = 1; row <= 25; ++row) {
+    const std::string line = row <= lines.size() ? lines[row - 1u] : "";
+    EXPECT_EQ(rowText(show.pc(), row), line + repeat(' ', 80 - line.size())) << "row " << int{row};
+  }
+  EXPECT_EQ(show.pc().bellCount(), 0u);
+  EXPECT_EQ(show.pc().adapter().cursorColumn(), 0);
+  EXPECT_EQ(show.pc().adapter().cursorRow(), 23);
+}
+
 // A file written on Unix: every line on its own row, none past row 23.
 TEST(ViewerPage, ShowsAnLfOnlyFileLineByLine) {
   std::string file;

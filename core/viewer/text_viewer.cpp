@@ -72,7 +72,8 @@ void drawPage() {
   platform::gotoXY(1, 1);
   for (uint16_t number = viewerState.topLine; number <= viewerState.topLine + LastRowOffset; ++number) {
     const TextLine& line = viewerState.viewerText.line(number);
-    platform::writeText(line.characters.data(), line.length, 0);
+    // The file's bytes are its page: a BEL or BS in it shows as its glyph, like TAB and ESC.
+    platform::writeGlyphs(line.characters.data(), line.length, 0);
     if (line.length < MaxLineLength) {
       platform::writeText(nullptr, 0, static_cast<int16_t>(MaxLineLength - line.length));
     }

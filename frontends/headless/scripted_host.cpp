@@ -44,6 +44,13 @@ void ScriptedHost::onConsoleClosed(platform::EmulatedPc& pc) {
   }
 }
 
+bool ScriptedHost::writeStandardOutput(char character) {
+  if (outputObserver_) {
+    outputObserver_(character);
+  }
+  return false;
+}
+
 void ScriptedHost::waitForKey(platform::EmulatedPc& pc) {
   if (waitObserver_) {
     waitObserver_(pc, waitsSeen_);

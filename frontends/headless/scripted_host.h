@@ -47,6 +47,9 @@ class ScriptedHost final : public platform::MachineHost {
   void observeRefreshes(MachineObserver observer) { refreshObserver_ = std::move(observer); }
   // Called when the program closes its console on the way out, before any failure report.
   void observeConsoleClosed(MachineObserver observer) { closeObserver_ = std::move(observer); }
+  // Called with each byte for standard output, which the machine then shows on its screen
+  // too, as DOS does when standard output is the console.
+  void observeStandardOutput(std::function<void(char)> observer) { outputObserver_ = std::move(observer); }
 
   size_t waitsSeen() const { return waitsSeen_; }
   size_t refreshesSeen() const { return refreshesSeen_; }
@@ -55,6 +58,7 @@ class ScriptedHost final : public platform::MachineHost {
   void onRefresh(platform::EmulatedPc& pc) override;
   void waitForKey(platform::EmulatedPc& pc) override;
   void onConsoleClosed(platform::EmulatedPc& pc) override;
+  bool writeStandardOutput(char character) override;
 
  private:
   struct TimedInput {
@@ -70,6 +74,7 @@ class ScriptedHost final : public platform::MachineHost {
   WaitObserver waitObserver_;
   MachineObserver refreshObserver_;
   MachineObserver closeObserver_;
+  std::function<void(char)> outputObserver_;
   size_t waitsSeen_ = 0;
   size_t refreshesSeen_ = 0;
   bool consoleClosed_ = false;

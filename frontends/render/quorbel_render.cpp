@@ -1,8 +1,14 @@
-// quorbel-render [--data-dir DIR] OUTPUT_DIR
+// quorbel-render [--data-dir DIR] [--keys SCRIPT] OUTPUT_DIR
 // Plays the show headless and writes the screen at each key wait as a PNG, drawn as a VGA
 // shows it: title.png, viewer.png, logo.png, info.png; then plays it once more on the
 // virtual clock and writes the whole show, as a person would watch and page it, as
 // show.gif. Without --data-dir the viewer pages through a short built-in text.
+//
+// With --keys the keys of SCRIPT (key_script.h) answer the show's key waits in turn instead:
+// the screen at each wait goes to wait-01.png, wait-02.png, ..., the screen as the show
+// ended (a failure's report on it) to end.png, what the show writes to standard output to
+// standard output, and the show's exit code is the exit code. A script that runs out while
+// the show still waits for a key ends with 1 after the screen of that wait.
 #include <unistd.h>
 
 #include <array>
@@ -10,11 +16,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "frontends/common/show_options.h"
 #include "frontends/render/gif_file.h"
+#include "frontends/render/key_script.h"
 #include "frontends/render/png_file.h"
 #include "frontends/render/screen_raster.h"
 #include "frontends/render/show_capture.h"
@@ -92,8 +100,40 @@ std::string writeMovie(const std::filesystem::path& dataDirectory, const std::fi
 }
 
 int usage() {
-  std::cerr << "usage: quorbel-render [--data-dir DIR] OUTPUT_DIR\n";
+  std::cerr << "usage: quorbel-render [--data-dir DIR] [--keys SCRIPT] OUTPUT_DIR\n";
   return 2;
+}
+
+// The run of --keys: its screens, its standard output and its exit code.
+int playKeyScript(const std::filesystem::path& dataDirectory, const render::KeyScript& script,
+                  const std::filesystem::path& outputDirectory) {
+  const render::ScriptedShow show = render::playShowWithKeys(dataDirectory, script.inputs);
+  std::error_code error;
+  std::filesystem::create_directories(outputDirectory, error);
+  const auto write = [&](const platform::Frame& frame, const std::string& name) {
+    const std::string problem = render::writePng(render::rasterizeFrame(frame), outputDirectory / name);
+    if (!problem.empty()) {
+      std::cerr << "quorbel-render: " << problem << "\n";
+    }
+    return problem.empty();
+  };
+  for (size_t i = 0; i < show.keyWaits.size(); ++i) {
+    std::array<char, 16> name{};
+    std::snprintf(name.data(), name.size(), "wait-%02zu.png", i + 1);
+    if (!write(show.keyWaits[i], name.data())) {
+      return 1;
+    }
+  }
+  if (!write(show.end, "end.png")) {
+    return 1;
+  }
+  std::cout << show.standardOutput << std::flush;
+  if (show.outcome.ending != platform::ProgramOutcome::Ending::Exited) {
+    std::cerr << "quorbel-render: the key script ended at key wait " << show.keyWaits.size()
+              << " while the show still waited for a key\n";
+    return 1;
+  }
+  return show.outcome.exitCode;
 }
 
 }  // namespace
@@ -101,6 +141,7 @@ int usage() {
 int main(int argc, char** argv) {
   std::filesystem::path dataDirectory;
   std::filesystem::path outputDirectory;
+  std::optional<render::KeyScript> keys;
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
     if (argument == "--help" || argument == "-h") {
@@ -111,6 +152,12 @@ int main(int argc, char** argv) {
     }
     if (argument == "--data-dir" && i + 1 < argc) {
       dataDirectory = argv[++i];
+    } else if (argument == "--keys" && i + 1 < argc) {
+      keys = render::parseKeyScript(argv[++i]);
+      if (!keys->error.empty()) {
+        std::cerr << "quorbel-render: --keys: " << keys->error << "\n";
+        return usage();
+      }
     } else if (!argument.empty() && argument.front() != '-' && outputDirectory.empty()) {
       outputDirectory = argument;
     } else {
@@ -135,6 +182,9 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(temporary.directory);
     std::ofstream(temporary.directory / "Quorbel.dat", std::ios::binary) << BuiltInText;
     dataDirectory = temporary.directory;
+  }
+  if (keys) {
+    return playKeyScript(dataDirectory, *keys, outputDirectory);
   }
   const render::ShowCapture capture = render::captureShowAtKeyWaits(dataDirectory);
   if (capture.outcome.ending != platform::ProgramOutcome::Ending::Exited || capture.outcome.exitCode != 0 ||

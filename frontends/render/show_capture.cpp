@@ -1,7 +1,6 @@
 #include "frontends/render/show_capture.h"
 
 #include "core/show/program.h"
-#include "frontends/headless/scripted_host.h"
 
 namespace render {
 
@@ -19,6 +18,27 @@ ShowCapture captureShowAtKeyWaits(const std::filesystem::path& dataDirectory) {
   pc.dos().setCurrentDirectory(dataDirectory.string());
   capture.outcome = platform::runProgram(pc, &quorbel::programEntry);
   return capture;
+}
+
+ScriptedShow playShowWithKeys(const std::filesystem::path& dataDirectory, const std::vector<headless::Input>& inputs,
+                              StandardOutput output) {
+  headless::ScriptedHost host;
+  for (const headless::Input& input : inputs) {
+    host.atWait(input);
+  }
+  ScriptedShow show{};
+  host.observeWaits([&show](platform::EmulatedPc& pc, size_t /*waitNumber*/) {
+    show.keyWaits.push_back(platform::captureFrame(pc));
+  });
+  host.observeStandardOutput([&show](char character) { show.standardOutput.push_back(character); });
+  platform::EmulatedPc pc(&host);
+  pc.dos().setCurrentDirectory(dataDirectory.string());
+  if (output == StandardOutput::Redirected) {
+    pc.redirectStandardOutput();
+  }
+  show.outcome = platform::runProgram(pc, &quorbel::programEntry);
+  show.end = platform::captureFrame(pc);
+  return show;
 }
 
 }  // namespace render

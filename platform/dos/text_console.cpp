@@ -49,6 +49,18 @@ void lineFeed() {
   }
 }
 
+// Stores the byte with the text attribute at the cursor and advances, wrapping.
+void emitGlyph(char character) {
+  dos::farWriteWord({dos::cellOffset(console.column, console.row), dos::ColourTextSegment},
+                    dos::highLow(console.textAttribute, static_cast<uint8_t>(character)));
+  if (console.column == WindowRightEdge) {
+    console.column = 0;
+    lineFeed();
+  } else {
+    ++console.column;
+  }
+}
+
 void emit(char character) {
   switch (static_cast<uint8_t>(character)) {
     case control::Bell:
@@ -66,14 +78,7 @@ void emit(char character) {
       console.column = 0;
       break;
     default:
-      dos::farWriteWord({dos::cellOffset(console.column, console.row), dos::ColourTextSegment},
-                        dos::highLow(console.textAttribute, static_cast<uint8_t>(character)));
-      if (console.column == WindowRightEdge) {
-        console.column = 0;
-        lineFeed();
-      } else {
-        ++console.column;
-      }
+      emitGlyph(character);
       break;
   }
 }
@@ -177,6 +182,14 @@ void gotoXY(uint8_t column, uint8_t row) {
 
 void writeText(const char* bytes, uint16_t length, int16_t width) {
   emitText(bytes, length, width);
+  finishOutput();
+}
+
+void writeGlyphs(const char* bytes, uint16_t length, int16_t width) {
+  emitSpaces(width - static_cast<int>(length));
+  for (uint16_t i = 0; i < length; ++i) {
+    emitGlyph(bytes[i]);
+  }
   finishOutput();
 }
 

@@ -130,8 +130,16 @@ bool DosServices::hostPathOf(const char* name, std::array<char, PATH_MAX>& path)
   return length >= 0 && static_cast<size_t>(length) < path.size();
 }
 
-int DosServices::openOnHost(const char* name, std::array<char, PATH_MAX>& path) const {
-  const int fd = openWithoutWaiting(path.data());
+int DosServices::openHostFile(const char* path) {
+  if (faultFires(FileOperation::Open)) {
+    errno = fault_.errnoValue;
+    return -1;
+  }
+  return openWithoutWaiting(path);
+}
+
+int DosServices::openOnHost(const char* name, std::array<char, PATH_MAX>& path) {
+  const int fd = openHostFile(path.data());
   if (fd >= 0 || errno != ENOENT || redirected(name) || std::strchr(name, '/') != nullptr) {
     return fd;
   }
@@ -155,7 +163,7 @@ int DosServices::openOnHost(const char* name, std::array<char, PATH_MAX>& path) 
     return -1;
   }
   std::snprintf(path.data(), path.size(), "%s/%s", directory_.data(), chosen.data());
-  return openWithoutWaiting(path.data());
+  return openHostFile(path.data());
 }
 
 uint16_t DosServices::open(const char* name, FileHandle& handle) {
@@ -163,9 +171,6 @@ uint16_t DosServices::open(const char* name, FileHandle& handle) {
   std::array<char, PATH_MAX> path{};
   if (!hostPathOf(name, path)) {
     return fail(FileOperation::Open, ENAMETOOLONG, name);
-  }
-  if (faultFires(FileOperation::Open)) {
-    return fail(FileOperation::Open, fault_.errnoValue, path.data());
   }
   size_t slot = 0;
   while (slot < fds_.size() && fds_[slot] >= 0) {
@@ -177,8 +182,13 @@ uint16_t DosServices::open(const char* name, FileHandle& handle) {
   errno = 0;
   const int fd = openOnHost(name, path);
   if (fd < 0 && (errno == ENXIO || errno == ENODEV || errno == ENOMEDIUM)) {
-    // Only a socket or a device without its hardware refuses an open so: not a regular file.
-    return fail(FileOperation::Open, EACCES, path.data());
+    // A socket or a device without its hardware refuses an open so; it is no plain file,
+    // which is access denied whatever its state, as for a device that opens. A plain file
+    // whose drive or medium is gone is what DOS calls a drive not ready.
+    const int error = errno;
+    struct stat status {};
+    const bool notAPlainFile = ::stat(path.data(), &status) == 0 && !S_ISREG(status.st_mode);
+    return fail(FileOperation::Open, notAPlainFile ? EACCES : error, path.data());
   }
   if (fd < 0) {
     return fail(FileOperation::Open, errno != 0 ? errno : ENOENT, path.data());

@@ -106,7 +106,10 @@ class DosServices {
   bool hostPathOf(const char* name, std::array<char, PATH_MAX>& path) const;
   // Opens `path`, the host path of `name`, or else `name` in another case in the current
   // directory; `path` then names the file opened.
-  int openOnHost(const char* name, std::array<char, PATH_MAX>& path) const;
+  int openOnHost(const char* name, std::array<char, PATH_MAX>& path);
+  // The host's open of one path, where an injected open fault takes the place of its errno,
+  // so that a test's fault meets the same mapping as the host's own.
+  int openHostFile(const char* path);
   // The host descriptor behind a handle, or -1 for a handle not open.
   int descriptorOf(FileHandle handle) const;
   const char* pathOf(FileHandle handle) const;

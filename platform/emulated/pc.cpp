@@ -48,6 +48,9 @@ uint8_t windowRightEdge() { return pc().console().windowRightEdge(); }
 void clearScreen() { pc().console().clearScreen(); }
 void gotoXY(uint8_t column, uint8_t row) { pc().console().gotoXY(column, row); }
 void writeText(const char* bytes, uint16_t length, int16_t width) { pc().console().writeText(bytes, length, width); }
+void writeGlyphs(const char* bytes, uint16_t length, int16_t width) {
+  pc().console().writeGlyphs(bytes, length, width);
+}
 void writeChar(char character, int16_t width) { pc().console().writeChar(character, width); }
 void writeLineEnd() { pc().console().writeLineEnd(); }
 void writeTextLine(const char* bytes, uint16_t length, int16_t width) {

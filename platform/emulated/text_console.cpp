@@ -80,6 +80,11 @@ void TextConsole::emit(char character) {
   output(character, textAttribute_);
 }
 
+void TextConsole::emitGlyph(char character) {
+  ++bytesWritten_;
+  put(static_cast<uint8_t>(character), textAttribute_);
+}
+
 void TextConsole::output(char character, uint8_t attribute) {
   VgaAdapter& adapter = pc_.adapter();
   switch (static_cast<uint8_t>(character)) {
@@ -123,6 +128,14 @@ void TextConsole::emitLineEnd() {
 
 void TextConsole::writeText(const char* bytes, uint16_t length, int16_t width) {
   emitText(bytes, length, width);
+  checkBreak();
+}
+
+void TextConsole::writeGlyphs(const char* bytes, uint16_t length, int16_t width) {
+  emitSpaces(width - static_cast<int>(length));
+  for (uint16_t i = 0; i < length; ++i) {
+    emitGlyph(bytes[i]);
+  }
   checkBreak();
 }
 

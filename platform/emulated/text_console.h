@@ -20,7 +20,7 @@ class TextConsole {
   void unhookBreakKey() { onBreak_ = nullptr; }
   bool breakKeyHooked() const { return onBreak_ != nullptr; }
   bool started() const { return started_; }
-  // Bytes written by writeText, writeChar and writeLineEnd since start-up.
+  // Bytes written by writeText, writeGlyphs, writeChar and writeLineEnd since start-up.
   uint64_t bytesWritten() const { return bytesWritten_; }
 
   uint8_t textAttribute() const { return textAttribute_; }
@@ -29,6 +29,7 @@ class TextConsole {
   void clearScreen();
   void gotoXY(uint8_t column, uint8_t row);
   void writeText(const char* bytes, uint16_t length, int16_t width);
+  void writeGlyphs(const char* bytes, uint16_t length, int16_t width);
   void writeChar(char character, int16_t width);
   void writeLineEnd();
   void writeTextLine(const char* bytes, uint16_t length, int16_t width);
@@ -50,6 +51,7 @@ class TextConsole {
   // One byte of output: control codes move the cursor, every other byte is stored.
   void output(char character, uint8_t attribute);
   void emit(char character);
+  void emitGlyph(char character);
   void emitSpaces(int count);
   void emitText(const char* bytes, uint16_t length, int16_t width);
   void emitLineEnd();

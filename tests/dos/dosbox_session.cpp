@@ -121,7 +121,9 @@ Session::Session(const std::filesystem::path& programs, const Options& options) 
   std::filesystem::create_directories(drive_);
   std::filesystem::copy_file(programs / "QUORBEL.COM", drive_ / "QUORBEL.COM");
   std::filesystem::copy_file(programs / "QPROBE.COM", drive_ / "QPROBE.COM");
-  if (options.dataFileName) {
+  if (options.dataFileName && options.dataIsADirectory) {
+    std::filesystem::create_directories(drive_ / *options.dataFileName);
+  } else if (options.dataFileName) {
     writeFile(drive_ / *options.dataFileName, options.dataFile);
   }
   std::vector<std::string> batch{"@ECHO OFF"};
@@ -135,6 +137,9 @@ Session::Session(const std::filesystem::path& programs, const Options& options) 
   batch.emplace_back(options.redirectOutput ? "QUORBEL > OUTPUT.TXT" : "QUORBEL");
   const std::vector<std::string> ladder = exitCodeLadder();
   batch.insert(batch.end(), ladder.begin(), ladder.end());
+  if (options.holdAtEnd) {
+    batch.emplace_back("QPROBE WAITKEY");
+  }
   batch.emplace_back("QPROBE STATE > AFTER.TXT");
   writeFile(drive_ / "RUN.BAT", dosLines(batch));
   writeFile(root_ / "dosbox.conf", configuration(drive_));

@@ -18,9 +18,11 @@ namespace dosbox {
 struct Options {
   std::optional<std::string> dataFileName;  // none: no data file at all
   std::string dataFile;
-  bool typeAhead = false;       // Enter, Esc, Enter, Enter typed before the show starts
-  bool breakKey = false;        // Ctrl+Scroll Lock is Ctrl-Break
-  bool redirectOutput = false;  // standard output into OUTPUT.TXT
+  bool typeAhead = false;         // Enter, Esc, Enter, Enter typed before the show starts
+  bool breakKey = false;          // Ctrl+Scroll Lock is Ctrl-Break
+  bool redirectOutput = false;    // standard output into OUTPUT.TXT
+  bool dataIsADirectory = false;  // a directory of the data file's name instead of the file
+  bool holdAtEnd = false;         // the screen the show left stays until a key
 };
 
 // The probe's view of the machine: cursor shape and position and three vectors as text.

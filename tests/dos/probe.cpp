@@ -3,6 +3,9 @@
 //                    BIOS tick count (18.2 Hz)
 //   QPROBE KEYS      types Enter, Esc, Enter, Enter ahead, for a show run without waits
 //   QPROBE BREAKKEY  stays resident and turns Ctrl+Scroll Lock into Ctrl-Break
+//   QPROBE WAITKEY   waits for a key, showing and changing nothing
+//   QPROBE WAITS     times the BIOS wait (int 15h 86h) for the show's pauses of 40, 90 and
+//                    500 ms, each in a row of waits some 10 s long, by the BIOS tick count
 // Debian's DOSBox gives a Ctrl-Break key press no effect, where an AT BIOS empties the
 // type-ahead, stores a 0000h key and calls int 1Bh. BREAKKEY does that on the Break key's
 // own scan code (46h, the Scroll Lock key's) while Ctrl is down, so the tests can press it.
@@ -156,6 +159,40 @@ void typeAhead() {
   __builtin_unreachable();
 }
 
+uint32_t tickCount() {
+  return uint32_t{platform::dos::farReadWord({0x006E, 0x0040})} << 16 | platform::dos::farReadWord({0x006C, 0x0040});
+}
+
+// The same call as the show's delayMs: CX:DX microseconds, carry set when the BIOS cannot.
+void timeBiosWaits() {
+  constexpr struct {
+    uint32_t micros;
+    uint16_t count;
+  } Rows[] = {{40000, 250}, {90000, 111}, {500000, 20}};
+  for (const auto& row : Rows) {
+    const uint32_t start = tickCount();
+    uint16_t refused = 0;
+    for (uint16_t i = 0; i < row.count; ++i) {
+      Registers registers{highLow(0x86, 0),
+                          0,
+                          static_cast<uint16_t>(row.micros >> 16),
+                          static_cast<uint16_t>(row.micros & 0xFFFF),
+                          0,
+                          0};
+      refused = static_cast<uint16_t>(refused + (callInterrupt<0x15>(registers).carry ? 1 : 0));
+    }
+    write("wait ");
+    writeDecimal(row.micros);
+    write(" us x ");
+    writeDecimal(row.count);
+    write(": ticks ");
+    writeDecimal(tickCount() - start);
+    write(" refused ");
+    writeDecimal(refused);
+    write("\r\n");
+  }
+}
+
 // The first word of the command tail (PSP offset 81h), upper-cased, compared with `word`.
 bool commandIs(const char* word) {
   const uint16_t segment = programSegment();
@@ -186,8 +223,13 @@ extern "C" [[noreturn]] void comMain() {
     typeAhead();
   } else if (commandIs("BREAKKEY")) {
     stayResidentWithBreakKey();
+  } else if (commandIs("WAITKEY")) {
+    Registers registers{highLow(0x00, 0), 0, 0, 0, 0, 0};
+    callInterrupt<0x16>(registers);
+  } else if (commandIs("WAITS")) {
+    timeBiosWaits();
   } else {
-    write("usage: QPROBE STATE|KEYS|BREAKKEY\r\n");
+    write("usage: QPROBE STATE|KEYS|BREAKKEY|WAITKEY|WAITS\r\n");
     finish(1);
   }
   finish(0);

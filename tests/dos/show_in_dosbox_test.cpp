@@ -3,12 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <set>
-#include <sstream>
 #include <string>
 
-#include "frontends/render/screen_raster.h"
 #include "frontends/render/show_capture.h"
+#include "tests/dos/dosbox_screens.h"
 #include "tests/dos/dosbox_session.h"
 #include "tests/support/processes.h"
 #include "tests/support/show_fixture.h"
@@ -16,75 +14,11 @@
 namespace {
 
 using dosbox::Options;
-using dosbox::Screenshot;
 using dosbox::Session;
+using dosbox::waitForScreen;
 using namespace std::chrono_literals;
 
 const std::filesystem::path Programs{QUORBEL_DOS_PROGRAMS};
-
-// DOSBox's window has 16 bits per pixel (5-6-5), so a channel may show up to 7 below the
-// 8-bit value of its 6-bit DAC value; the 16 text colours lie 85 or more apart.
-constexpr int ChannelTolerance = 8;
-
-// Glyphs of DOSBox's VGA font that differ from our 8x16 font; their cells are compared by
-// colour only. Measured on the show's screens: the hyphen and the zero.
-const std::set<uint8_t> GlyphsDrawnDifferently{'-', '0'};
-
-bool sameColour(platform::Rgb8 expected, platform::Rgb8 seen) {
-  const auto close = [](uint8_t a, uint8_t b) { return std::abs(int{a} - int{b}) < ChannelTolerance; };
-  return close(expected.red, seen.red) && close(expected.green, seen.green) && close(expected.blue, seen.blue);
-}
-
-// Empty when DOSBox shows the frame as our renderer draws it: the same colour in every pixel,
-// except in cells of glyphs the two fonts draw differently, which show only their cell's
-// foreground and background. Otherwise the first cells that differ.
-std::string screenDifference(const platform::Frame& frame, const Screenshot& seen) {
-  const render::Raster expected = render::rasterizeFrame(frame);
-  std::ostringstream differences;
-  int differing = 0;
-  for (uint8_t row = 0; row < platform::TextRows; ++row) {
-    for (uint8_t column = 0; column < platform::TextColumns; ++column) {
-      const uint8_t character = frame.character(column, row);
-      const platform::Frame::CellColours colours = frame.cellColours(column, row);
-      const bool byColourOnly = GlyphsDrawnDifferently.contains(character);
-      bool cellDiffers = false;
-      for (size_t y = row * render::CellHeight; y < (row + 1u) * render::CellHeight && !cellDiffers; ++y) {
-        for (size_t x = column * render::CellWidth; x < (column + 1u) * render::CellWidth; ++x) {
-          const platform::Rgb8 pixel = seen[y * render::ScreenWidth + x];
-          const bool fits = byColourOnly
-                                ? sameColour(colours.foreground, pixel) || sameColour(colours.background, pixel)
-                                : sameColour(expected.at(x, y), pixel);
-          if (!fits) {
-            cellDiffers = true;
-            break;
-          }
-        }
-      }
-      if (cellDiffers && ++differing <= 8) {
-        differences << " (" << column + 1 << "," << row + 1 << ") character " << int{character};
-      }
-    }
-  }
-  return differing == 0 ? "" : std::to_string(differing) + " cells differ:" + differences.str();
-}
-
-// Polls screenshots until one shows the frame; the last difference otherwise.
-std::string waitForScreen(const Session& session, const platform::Frame& frame) {
-  std::string difference = "no screenshot of the DOSBox window";
-  testing_support::waitUntil(
-      [&] {
-        if (const auto shot = session.screenshot()) {
-          difference = screenDifference(frame, *shot);
-          return difference.empty();
-        }
-        return false;
-      },
-      60s);
-  if (difference.empty() || difference.find("no screenshot") == std::string::npos) {
-    return difference;
-  }
-  return difference + "\n" + session.log();
-}
 
 std::string thirtyLines() { return testing_support::crlfLines(30, "A line of the DOSBox run, number "); }
 
@@ -166,6 +100,34 @@ TEST(ShowInDosBox, PagesTheTextWithTheCursorKeys) {
   EXPECT_EQ(waitForScreen(session, paged), "");
   session.pressKey("Prior");
   EXPECT_EQ(waitForScreen(session, expected.keyWaits[1]), "");
+}
+
+// The file's control bytes show as their glyphs: a BS moves nothing back and a BEL rings
+// nothing, so every row of the page is the emulated PC's (whose page the viewer's tests hold
+// to the file's bytes).
+TEST(ShowInDosBox, ShowsEveryControlByteOfTheTextAsItsGlyph) {
+  std::string controls;
+  for (int byte = 0; byte < 0x20; ++byte) {
+    if (byte != '\n' && byte != '\r' && byte != 0x1A) {
+      controls += static_cast<char>(byte);
+    }
+  }
+  Options options;
+  options.dataFileName = "QUORBEL.DAT";
+  options.dataFile = "abc\bdef\r\nbell\ahere\r\nrow three\r\n" + controls + "\x7F\r\n";
+  testing_support::TemporaryDirectory data;
+  data.writeFile("Quorbel.dat", options.dataFile);
+  const render::ShowCapture expected = render::captureShowAtKeyWaits(data.path());
+  ASSERT_EQ(expected.keyWaits.size(), 4u);
+
+  Session session(Programs, options);
+  ASSERT_EQ(waitForScreen(session, expected.keyWaits[0]), "");
+  session.pressKey("space");
+  EXPECT_EQ(waitForScreen(session, expected.keyWaits[1]), "");
+  for (const char* key : {"Escape", "space", "space"}) {
+    session.pressKey(key);
+  }
+  EXPECT_EQ(session.waitForExitCode(60s), 0) << session.log();
 }
 
 TEST(ShowInDosBox, MissingFileEndsWithCode2AndTheReportWithTheCursorBack) {

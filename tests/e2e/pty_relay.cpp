@@ -1,5 +1,6 @@
 #include "pty_relay.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
@@ -18,7 +19,7 @@ namespace testing_terminal {
 
 PtyRelay::PtyRelay(const std::filesystem::path& program, const std::vector<std::string>& arguments,
                    const std::filesystem::path& directory, const std::string& term, bool backgroundColourErase,
-                   std::optional<rlimit> stackLimit)
+                   const Redirects& redirects, std::optional<rlimit> stackLimit)
     : screen_(80, 25, backgroundColourErase) {
   winsize size{};
   size.ws_col = 80;
@@ -31,6 +32,8 @@ PtyRelay::PtyRelay(const std::filesystem::path& program, const std::vector<std::
   const std::string directoryName = directory.string();
   std::vector<std::string> environment{termVariable, "PATH=/usr/bin:/bin"};
   const std::vector<char*> envp = testing_support::pointersTo(environment);
+  const std::string outputName = redirects.standardOutput.string();
+  const std::string errorName = redirects.standardError.string();
   int slave = -1;
   if (::openpty(&master_, &slave, nullptr, nullptr, &size) != 0) {
     return;
@@ -39,10 +42,18 @@ PtyRelay::PtyRelay(const std::filesystem::path& program, const std::vector<std::
   child_ = ::fork();
   if (child_ == 0) {
     ::close(master_);
+    const auto redirect = [](const std::string& name, int descriptor) {
+      if (name.empty()) {
+        return true;
+      }
+      const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+      return fd >= 0 && ::dup2(fd, descriptor) == descriptor;
+    };
     if (stackLimit && ::setrlimit(RLIMIT_STACK, &*stackLimit) != 0) {
       ::_exit(126);
     }
-    if (::login_tty(slave) == 0 && ::chdir(directoryName.c_str()) == 0) {
+    if (::login_tty(slave) == 0 && redirect(outputName, STDOUT_FILENO) && redirect(errorName, STDERR_FILENO) &&
+        ::chdir(directoryName.c_str()) == 0) {
       ::execve(argv[0], argv.data(), envp.data());
     }
     ::_exit(127);
@@ -73,6 +84,9 @@ bool PtyRelay::take(size_t budget, int waitMs) {
   bytes.resize(static_cast<size_t>(count));
   received_ += bytes.size();
   screen_.feed(bytes);
+  if (mirror_) {
+    mirror_(bytes);
+  }
   return true;
 }
 

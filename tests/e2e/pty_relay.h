@@ -9,8 +9,10 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/terminal_screen_model.h"
@@ -22,10 +24,15 @@ class PtyRelay {
   // Runs `program` with `arguments` in `directory` on an 80x25 pseudo-terminal with TERM set
   // to `term` and COLORTERM unset; the model fills erased cells with the background when
   // `backgroundColourErase`, as that TERM's terminal would.
+  // Standard output and standard error go to these files instead, where given.
+  struct Redirects {
+    std::filesystem::path standardOutput;
+    std::filesystem::path standardError;
+  };
   // `stackLimit`, when given, is the program's RLIMIT_STACK.
   PtyRelay(const std::filesystem::path& program, const std::vector<std::string>& arguments,
            const std::filesystem::path& directory, const std::string& term, bool backgroundColourErase,
-           std::optional<rlimit> stackLimit = std::nullopt);
+           const Redirects& redirects = {}, std::optional<rlimit> stackLimit = std::nullopt);
   ~PtyRelay();
   PtyRelay(const PtyRelay&) = delete;
   PtyRelay& operator=(const PtyRelay&) = delete;
@@ -37,6 +44,8 @@ class PtyRelay {
   // The terminal's modes as the program found them, and as they are now.
   const termios& foundModes() const { return foundModes_; }
   termios modes() const;
+  // Everything that arrives is also handed to `observer`, as it arrives.
+  void mirror(std::function<void(std::string_view)> observer) { mirror_ = std::move(observer); }
   // The program's exit code once its side is closed (-1 if it did not exit normally).
   int exitCode();
   // The same, if the program ends within `limit`; nothing while it still runs then.
@@ -55,6 +64,7 @@ class PtyRelay {
   size_t received_ = 0;
   rusage usage_{};
   termios foundModes_{};
+  std::function<void(std::string_view)> mirror_;
 };
 
 }  // namespace testing_terminal

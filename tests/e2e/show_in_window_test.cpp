@@ -26,6 +26,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using e2e::differingPixels;
 using e2e::readPng;
 using e2e::SpawnedProgram;
 using e2e::VirtualDisplay;
@@ -35,18 +36,6 @@ using namespace std::chrono_literals;
 constexpr const char* Program = QUORBEL_WINDOW_PROGRAM;
 constexpr const char* Renderer = QUORBEL_RENDER_PROGRAM;
 constexpr const char* Title = "Quorbel";
-
-// How many pixels differ; every pixel when the sizes do.
-size_t differingPixels(const WindowPixels& a, const WindowPixels& b) {
-  if (a.width != b.width || a.height != b.height) {
-    return static_cast<size_t>(std::max(a.width * a.height, b.width * b.height));
-  }
-  size_t count = 0;
-  for (size_t i = 0; i < a.rgb.size(); i += 3) {
-    count += a.rgb[i] != b.rgb[i] || a.rgb[i + 1] != b.rgb[i + 1] || a.rgb[i + 2] != b.rgb[i + 2] ? 1u : 0u;
-  }
-  return count;
-}
 
 // Under AddressSanitizer the window still stops at every memory error, but its leak check
 // is left out: D-Bus and the X and GL drivers that SDL loads keep allocations to the end,

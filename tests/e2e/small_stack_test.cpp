@@ -47,7 +47,7 @@ TEST_P(SmallStack, PlaysTheWholeShowOrRefusesCleanly) {
   ASSERT_EQ(expected.size(), 5u);
   testing_support::TemporaryDirectory directory;
   directory.writeFile("Quorbel.dat", text);
-  testing_terminal::PtyRelay relay(Program, {"--colour=24bit"}, directory.path(), "xterm-256color", true,
+  testing_terminal::PtyRelay relay(Program, {"--colour=24bit"}, directory.path(), "xterm-256color", true, {},
                                    GetParam().limit);
   const std::array<const char*, 4> answers{" ", "\x1b", " ", " "};
   size_t stage = 0;

@@ -2,7 +2,20 @@
 
 #include <png.h>
 
+#include <algorithm>
+
 namespace e2e {
+
+size_t differingPixels(const WindowPixels& a, const WindowPixels& b) {
+  if (a.width != b.width || a.height != b.height) {
+    return static_cast<size_t>(std::max(a.width * a.height, b.width * b.height));
+  }
+  size_t count = 0;
+  for (size_t i = 0; i < a.rgb.size(); i += 3) {
+    count += a.rgb[i] != b.rgb[i] || a.rgb[i + 1] != b.rgb[i + 1] || a.rgb[i + 2] != b.rgb[i + 2] ? 1u : 0u;
+  }
+  return count;
+}
 
 WindowPixels readPng(const std::filesystem::path& path) {
   png_image image{};

@@ -1,6 +1,7 @@
 // A picture as the tests compare them: a window's pixels, or a PNG that quorbel-render wrote.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <vector>
@@ -12,6 +13,9 @@ struct WindowPixels {
   int height = 0;
   std::vector<uint8_t> rgb;  // three bytes per pixel, row by row from the top left
 };
+
+// How many pixels differ; every pixel when the sizes do.
+size_t differingPixels(const WindowPixels& a, const WindowPixels& b);
 
 // An RGB PNG file; empty when it cannot be read.
 WindowPixels readPng(const std::filesystem::path& path);

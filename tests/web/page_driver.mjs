@@ -1,0 +1,69 @@
+// Driving the web page in headless Chromium, for the browser tests: open it, press keys and
+// wait for the show's key waits, read its canvas and how the show ended.
+import assert from 'node:assert/strict';
+
+export const Width = 720;
+export const Height = 400;
+
+export async function openPage(browser, url) {
+  const page = await browser.newPage();
+  await page.send('Emulation.setDeviceMetricsOverride', { width: 1280, height: 800, deviceScaleFactor: 1, mobile: false });
+  await page.goto(url);
+  // Until the new document has its body, there is nothing to read the state from.
+  await page.waitFor("document.body?.dataset.state === 'ready'", { what: 'the page to load' });
+  return page;
+}
+
+export const keyWaits = (page) => page.evaluate('QuorbelPage.keyWaits()');
+
+export async function reachKeyWait(page, count) {
+  await page.waitFor(`QuorbelPage.keyWaits() >= ${count}`, { what: `key wait ${count}` });
+}
+
+// A key, then the show's next key wait: the screen that key led to is on the canvas.
+export async function pressAndReach(page, key, count, options = {}) {
+  await page.press(key, options);
+  await reachKeyWait(page, count);
+}
+
+export async function canvasRgb(page) {
+  const base64 = await page.evaluate(`(() => {
+    const data = document.getElementById('screen').getContext('2d').getImageData(0, 0, ${Width}, ${Height}).data;
+    const rgb = new Uint8Array(${Width * Height * 3});
+    for (let i = 0, j = 0; i < data.length; i += 4) { rgb[j++] = data[i]; rgb[j++] = data[i + 1]; rgb[j++] = data[i + 2]; }
+    let text = '';
+    for (let i = 0; i < rgb.length; i += 0x8000) text += String.fromCharCode.apply(null, rgb.subarray(i, i + 0x8000));
+    return btoa(text);
+  })()`);
+  return Buffer.from(base64, 'base64');
+}
+
+export function differingPixels(rgb, picture) {
+  assert.equal(picture.width, Width);
+  assert.equal(picture.height, Height);
+  let count = 0;
+  let first = null;
+  for (let pixel = 0; pixel < Width * Height; ++pixel) {
+    const at = pixel * 3;
+    if (rgb[at] !== picture.rgb[at] || rgb[at + 1] !== picture.rgb[at + 1] || rgb[at + 2] !== picture.rgb[at + 2]) {
+      first ??= { x: pixel % Width, y: Math.floor(pixel / Width) };
+      ++count;
+    }
+  }
+  return { count, first };
+}
+
+export async function assertCanvasIs(page, picture, name) {
+  const { count, first } = differingPixels(await canvasRgb(page), picture);
+  assert.equal(count, 0, `the canvas differs from the renderer's ${name} in ${count} pixels, first at ${JSON.stringify(first)}`);
+}
+
+export async function waitForEnd(page) {
+  await page.waitFor("document.body.dataset.state === 'ended'", { what: 'the end of the show' });
+  return {
+    exitCode: Number(await page.evaluate('document.body.dataset.exitCode')),
+    report: await page.evaluate("document.getElementById('report').hidden ? '' : document.getElementById('report').textContent"),
+    status: await page.evaluate("document.getElementById('status').textContent"),
+    playAgainShown: await page.evaluate("!document.getElementById('play-again').hidden"),
+  };
+}
