@@ -22,6 +22,7 @@
 EM_ASYNC_JS(double, pageAwaitFrame, (double dueMillis), { return await QuorbelPage.awaitFrame(dueMillis); });
 EM_JS(void, pageDrawScreen, (const uint8_t* rgba), { QuorbelPage.drawScreen(rgba); });
 EM_JS(void, pageBeep, (), { QuorbelPage.beep(); });
+EM_JS(void, pageAnnounce, (const char* text), { QuorbelPage.announce(UTF8ToString(text)); });
 
 namespace {
 
@@ -37,6 +38,7 @@ class PageBrowser final : public web::Browser {
   }
   void drawScreen(std::span<const uint8_t, web::ScreenRgbaBytes> rgba) override { pageDrawScreen(rgba.data()); }
   void beep() override { pageBeep(); }
+  void announce(const std::string& text) override { pageAnnounce(text.c_str()); }
 };
 
 PageBrowser browser;
