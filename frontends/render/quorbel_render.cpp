@@ -1,8 +1,10 @@
-// quorbel-render [--data-dir DIR] OUTPUT_DIR
+// quorbel-render [--data-dir DIR] [--aspect=square|4:3] OUTPUT_DIR
 // Plays the show headless and writes the screen at each key wait as a PNG, drawn as a VGA
 // shows it: title.png, viewer.png, logo.png, info.png; then plays it once more on the
 // virtual clock and writes the whole show, as a person would watch and page it, as
-// show.gif. Without --data-dir the viewer pages through a short built-in text.
+// show.gif, opening on the title picture. Without --data-dir the viewer pages through a
+// short built-in text. The pictures are the exact 720x400 raster (square pixels, the
+// default) or 720x540 as a VGA monitor showed it (4:3).
 #include <unistd.h>
 
 #include <array>
@@ -13,11 +15,14 @@
 #include <string>
 #include <string_view>
 
+#include "frontends/render/blink_schedule.h"
+#include "frontends/render/four_by_three.h"
 #include "frontends/render/gif_file.h"
 #include "frontends/render/png_file.h"
 #include "frontends/render/screen_raster.h"
 #include "frontends/render/show_capture.h"
 #include "frontends/render/show_movie.h"
+#include "platform/emulated/machine_clock.h"
 #include "platform/text_mode.h"
 
 namespace {
@@ -31,6 +36,7 @@ constexpr std::string_view BuiltInText =
     "Up, Down, PgUp and PgDn page through it; Esc goes on to the logo.\r\n";
 
 using platform::KeyStroke;
+using platform::MachineClock;
 
 constexpr uint64_t Second = 1'000'000;
 
@@ -45,11 +51,24 @@ constexpr std::array MovieScript{
     render::MovieStep{2 * Second, KeyStroke::character(' ')},
 };
 constexpr uint64_t MovieEndHoldMicros = 3 * Second;
-// Eight refreshes (about 114 ms, 8.8 pictures a second) are half a blink period: blinking
-// cells change at every second picture, as regularly as on the screen.
-constexpr uint64_t MovieSampleRefreshes = platform::CellBlinkHalfPeriodRefreshes / 2;
+// A picture every second refresh: 35 a second, so that a fade's steps follow as smoothly as
+// the eye sees them (a GIF counts its delays in hundredths of a second, too coarse for
+// every 14.3 ms refresh). It divides the blink's half periods, so blinking stays regular.
+constexpr uint64_t MovieSampleRefreshes = 2;
+static_assert(platform::CursorBlinkHalfPeriodRefreshes % MovieSampleRefreshes == 0);
+// The movie opens on the title picture, held this long: where a GIF does not play, its
+// first picture is all there is.
+constexpr uint64_t PosterMicros = 2 * Second;
 
-std::string writeMovie(const std::filesystem::path& dataDirectory, const std::filesystem::path& path) {
+enum class Look : uint8_t { Square, FourByThree };
+
+render::Raster drawn(const platform::Frame& frame, Look look) {
+  render::Raster raster = render::rasterizeFrame(frame);
+  return look == Look::FourByThree ? render::asFourByThree(raster) : raster;
+}
+
+std::string writeMovie(const std::filesystem::path& dataDirectory, const platform::Frame& poster, Look look,
+                       const std::filesystem::path& path) {
   const render::ShowMovie movie = render::captureShowMovie(dataDirectory, MovieScript, MovieSampleRefreshes);
   if (movie.outcome.ending != platform::ProgramOutcome::Ending::Exited || movie.outcome.exitCode != 0 ||
       movie.frames.empty()) {
@@ -57,15 +76,30 @@ std::string writeMovie(const std::filesystem::path& dataDirectory, const std::fi
            std::to_string(static_cast<int>(movie.outcome.exitCode)) + ")";
   }
   render::GifWriter gif;
-  if (std::string problem = gif.open(path, render::ScreenWidth, render::ScreenHeight); !problem.empty()) {
+  const render::Raster first = drawn(poster, look);
+  if (std::string problem = gif.open(path, first.width, first.height); !problem.empty()) {
     return problem;
   }
-  for (size_t i = 0; i < movie.frames.size(); ++i) {
-    const uint64_t until = i + 1 < movie.frames.size()
-                               ? movie.frames[i + 1].micros
-                               : std::max(movie.endMicros, movie.frames[i].micros) + MovieEndHoldMicros;
-    const render::Raster raster = render::rasterizeFrame(movie.frames[i].frame);
-    if (std::string problem = gif.add(raster, until - movie.frames[i].micros); !problem.empty()) {
+  if (std::string problem = gif.add(first, PosterMicros); !problem.empty()) {
+    return problem;
+  }
+  for (size_t i = 0; i + 1 < movie.frames.size(); ++i) {
+    const render::Raster raster = drawn(movie.frames[i].frame, look);
+    if (std::string problem = gif.add(raster, movie.frames[i + 1].micros - movie.frames[i].micros);
+        !problem.empty()) {
+      return problem;
+    }
+  }
+  // The screen the show leaves, its cursor blinking under the information picture's text.
+  platform::Frame last = movie.finalScreen;
+  const uint64_t from = movie.frames.back().micros;
+  const uint64_t until = std::max(movie.endMicros, from) + MovieEndHoldMicros;
+  for (uint64_t refresh = MachineClock::refreshIndexAt(from); MachineClock::refreshStartMicros(refresh) < until;
+       refresh += platform::CursorBlinkHalfPeriodRefreshes) {
+    render::setBlinkPhases(last, refresh);
+    const uint64_t start = std::max(from, MachineClock::refreshStartMicros(refresh));
+    const uint64_t end = std::min(until, MachineClock::refreshStartMicros(refresh + platform::CursorBlinkHalfPeriodRefreshes));
+    if (std::string problem = gif.add(drawn(last, look), end - start); !problem.empty()) {
       return problem;
     }
   }
@@ -73,7 +107,7 @@ std::string writeMovie(const std::filesystem::path& dataDirectory, const std::fi
 }
 
 int usage() {
-  std::cerr << "usage: quorbel-render [--data-dir DIR] OUTPUT_DIR\n";
+  std::cerr << "usage: quorbel-render [--data-dir DIR] [--aspect=square|4:3] OUTPUT_DIR\n";
   return 2;
 }
 
@@ -82,10 +116,15 @@ int usage() {
 int main(int argc, char** argv) {
   std::filesystem::path dataDirectory;
   std::filesystem::path outputDirectory;
+  Look look = Look::Square;
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
     if (argument == "--data-dir" && i + 1 < argc) {
       dataDirectory = argv[++i];
+    } else if (argument == "--aspect=square") {
+      look = Look::Square;
+    } else if (argument == "--aspect=4:3") {
+      look = Look::FourByThree;
     } else if (!argument.empty() && argument.front() != '-' && outputDirectory.empty()) {
       outputDirectory = argument;
     } else {
@@ -122,7 +161,7 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(outputDirectory, error);
   for (size_t i = 0; i < KeyWaitNames.size(); ++i) {
     const auto path = outputDirectory / (std::string(KeyWaitNames[i]) + ".png");
-    if (const std::string problem = render::writePng(render::rasterizeFrame(capture.keyWaits[i]), path);
+    if (const std::string problem = render::writePng(drawn(capture.keyWaits[i], look), path);
         !problem.empty()) {
       std::cerr << "quorbel-render: " << problem << "\n";
       return 1;
@@ -130,7 +169,7 @@ int main(int argc, char** argv) {
     std::cout << path.string() << "\n";
   }
   const auto moviePath = outputDirectory / "show.gif";
-  if (const std::string problem = writeMovie(dataDirectory, moviePath); !problem.empty()) {
+  if (const std::string problem = writeMovie(dataDirectory, capture.keyWaits[0], look, moviePath); !problem.empty()) {
     std::cerr << "quorbel-render: " << problem << "\n";
     return 1;
   }
