@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
 #include <tuple>
 
@@ -43,7 +44,8 @@ TEST(FourByThree, GivesEveryScreenRowItsShareOfTheHeight) {
     EXPECT_TRUE(quarters == 5 || quarters == 6) << "row " << row << ": " << quarters << " quarters";
     total += quarters;
   }
-  EXPECT_NEAR(total, 540 * 4, 400 / 2) << "the rows add up to the picture's height";
+  constexpr int PictureQuarters = 540 * 4;
+  EXPECT_LE(std::abs(total - PictureQuarters), 200) << "the rows add up to the picture's height";
 }
 
 TEST(FourByThree, MixesOnlyTheColoursOfNeighbouringRowsInQuarters) {

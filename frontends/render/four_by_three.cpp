@@ -30,7 +30,8 @@ Raster asFourByThree(const Raster& screen) {
     for (size_t x = 0; x < width; ++x) {
       const platform::Rgb8& upper = screen.at(x, upperRow);
       const platform::Rgb8& lower = screen.at(x, lowerRow);
-      out.pixels[y * width + x] = {mix(upper.red, lower.red, upperQuarters), mix(upper.green, lower.green, upperQuarters),
+      out.pixels[y * width + x] = {mix(upper.red, lower.red, upperQuarters),
+                                   mix(upper.green, lower.green, upperQuarters),
                                    mix(upper.blue, lower.blue, upperQuarters)};
     }
   }

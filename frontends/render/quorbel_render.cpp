@@ -85,8 +85,7 @@ std::string writeMovie(const std::filesystem::path& dataDirectory, const platfor
   }
   for (size_t i = 0; i + 1 < movie.frames.size(); ++i) {
     const render::Raster raster = drawn(movie.frames[i].frame, look);
-    if (std::string problem = gif.add(raster, movie.frames[i + 1].micros - movie.frames[i].micros);
-        !problem.empty()) {
+    if (std::string problem = gif.add(raster, movie.frames[i + 1].micros - movie.frames[i].micros); !problem.empty()) {
       return problem;
     }
   }
@@ -98,7 +97,8 @@ std::string writeMovie(const std::filesystem::path& dataDirectory, const platfor
        refresh += platform::CursorBlinkHalfPeriodRefreshes) {
     render::setBlinkPhases(last, refresh);
     const uint64_t start = std::max(from, MachineClock::refreshStartMicros(refresh));
-    const uint64_t end = std::min(until, MachineClock::refreshStartMicros(refresh + platform::CursorBlinkHalfPeriodRefreshes));
+    const uint64_t end =
+        std::min(until, MachineClock::refreshStartMicros(refresh + platform::CursorBlinkHalfPeriodRefreshes));
     if (std::string problem = gif.add(drawn(last, look), end - start); !problem.empty()) {
       return problem;
     }
@@ -161,8 +161,7 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(outputDirectory, error);
   for (size_t i = 0; i < KeyWaitNames.size(); ++i) {
     const auto path = outputDirectory / (std::string(KeyWaitNames[i]) + ".png");
-    if (const std::string problem = render::writePng(drawn(capture.keyWaits[i], look), path);
-        !problem.empty()) {
+    if (const std::string problem = render::writePng(drawn(capture.keyWaits[i], look), path); !problem.empty()) {
       std::cerr << "quorbel-render: " << problem << "\n";
       return 1;
     }

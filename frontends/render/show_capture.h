@@ -14,7 +14,7 @@ namespace render {
 struct ShowCapture {
   platform::ProgramOutcome outcome;
   std::vector<platform::Frame> keyWaits;  // in the order the show reaches them
-  platform::Frame finalScreen;             // the cursor in its blink phase that shows
+  platform::Frame finalScreen;            // the cursor in its blink phase that shows
 };
 
 // `dataDirectory` holds the Quorbel.dat the viewer pages through.

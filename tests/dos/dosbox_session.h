@@ -18,10 +18,10 @@ namespace dosbox {
 struct Options {
   std::optional<std::string> dataFileName;  // none: no data file at all
   std::string dataFile;
-  bool typeAhead = false;       // Enter, Esc, Enter, Enter typed before the show starts
-  bool breakKey = false;        // Ctrl+Scroll Lock is Ctrl-Break
-  bool redirectOutput = false;  // standard output into OUTPUT.TXT
-  bool holdFinalScreen = false; // after the show, DOS waits for a key as scripts/play-dos does
+  bool typeAhead = false;        // Enter, Esc, Enter, Enter typed before the show starts
+  bool breakKey = false;         // Ctrl+Scroll Lock is Ctrl-Break
+  bool redirectOutput = false;   // standard output into OUTPUT.TXT
+  bool holdFinalScreen = false;  // after the show, DOS waits for a key as scripts/play-dos does
 };
 
 // The probe's view of the machine: cursor shape and position and three vectors as text.
