@@ -28,7 +28,6 @@ var QuorbelPage = (function () {
   var fileChoice = document.getElementById('file-choice');
   var fileName = document.getElementById('file-name');
   var layout = document.getElementById('layout');
-  var panel = document.getElementById('panel');
   var touchKeys = document.getElementById('touch-keys');
   var spoken = document.getElementById('spoken');
 
