@@ -93,12 +93,12 @@ std::string writeMovie(const std::filesystem::path& dataDirectory, const platfor
   platform::Frame last = movie.finalScreen;
   const uint64_t from = movie.frames.back().micros;
   const uint64_t until = std::max(movie.endMicros, from) + MovieEndHoldMicros;
+  constexpr uint64_t Half = platform::CursorBlinkHalfPeriodRefreshes;
   for (uint64_t refresh = MachineClock::refreshIndexAt(from); MachineClock::refreshStartMicros(refresh) < until;
-       refresh += platform::CursorBlinkHalfPeriodRefreshes) {
+       refresh = (refresh / Half + 1) * Half) {
     render::setBlinkPhases(last, refresh);
     const uint64_t start = std::max(from, MachineClock::refreshStartMicros(refresh));
-    const uint64_t end =
-        std::min(until, MachineClock::refreshStartMicros(refresh + platform::CursorBlinkHalfPeriodRefreshes));
+    const uint64_t end = std::min(until, MachineClock::refreshStartMicros((refresh / Half + 1) * Half));
     if (std::string problem = gif.add(drawn(last, look), end - start); !problem.empty()) {
       return problem;
     }
