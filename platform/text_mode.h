@@ -52,6 +52,51 @@ inline constexpr uint8_t CursorHiddenBit = 0x20;
 inline constexpr uint8_t ModeThreeCursorStart = 0x06;
 inline constexpr uint8_t ModeThreeCursorEnd = 0x07;
 
+// The scan lines of the 16-line cell that the cursor covers, first to last; first > last
+// covers none. A VGA BIOS takes the shape given to service 01h as lines of the CGA's 8-line
+// cell and scales it to the cell of the mode ("cursor emulation", on by default) [1]; service
+// 03h still reports the shape as given [2]. The CGA's shape 06h/07h thus shows on scan lines
+// 13-14 (0Dh/0Eh) of the VGA's 16 [3][4]: the two lines above the cell's last, where a
+// VGA's own underline cursor stands.
+//   - hidden (bit 5 of the start) or a line beyond the CGA's 0-7: the lines as given;
+//   - a thin shape (end at most two lines below the start): its thickness kept, its end on
+//     line 14, as 06h/07h;
+//   - a thicker one: every CGA line scaled to two, 00h/07h covering the whole cell.
+// [1] Tech Help!, INT 10H 12H BL=34H "Cursor Emulation (Scaling)": the BIOS takes the
+//     values of INT 10H 01H as relative to the CGA's 8x8 matrix and scales them to the true
+//     one.  [2] Ralf Brown's Interrupt List, INT 10/AH=01h notes; HelpPC, INT 10,3: the
+//     shape is read back from the BIOS data area (40:60h-61h), not from the CRTC.
+// [3] HelpPC, INT 10,1: "VGA 25 lines: start 0D, end 0E, point size 10".
+// [4] The Peter Norton Programmer's Guide, video service 01h: default cursor "CH = 13,
+//     CL = 14 for the MCGA and VGA".
+inline constexpr uint8_t CellScanLines = 16;
+inline constexpr uint8_t CgaCellScanLines = 8;
+
+struct CursorScanLines {
+  uint8_t first;
+  uint8_t last;
+  constexpr bool coversAny() const { return first <= last; }
+  friend constexpr bool operator==(const CursorScanLines&, const CursorScanLines&) = default;
+};
+
+constexpr CursorScanLines cursorScanLines(uint8_t start, uint8_t end) {
+  constexpr CursorScanLines none{1, 0};
+  if ((start & CursorHiddenBit) != 0) {
+    return none;
+  }
+  const auto first = static_cast<uint8_t>(start & CursorScanLineMask);
+  const auto last = static_cast<uint8_t>(end & CursorScanLineMask);
+  if (first >= CgaCellScanLines || last >= CgaCellScanLines || first > last) {
+    return {first, last};
+  }
+  constexpr uint8_t thinEnd = CellScanLines - 2;
+  if (last - first <= 2) {
+    return {static_cast<uint8_t>(thinEnd - (last - first)), thinEnd};
+  }
+  constexpr uint8_t scale = CellScanLines / CgaCellScanLines;
+  return {static_cast<uint8_t>(first * scale), static_cast<uint8_t>(last * scale + scale - 1)};
+}
+
 // ---- Control codes the console acts on -------------------------------------------------
 namespace control {
 inline constexpr uint8_t Bell = 0x07;

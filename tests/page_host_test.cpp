@@ -69,6 +69,7 @@ class VirtualDisplay final : public Browser {
   void beep() override {}
   // Between frames the machine works: each look at the clock finds it 1 ms later.
   uint64_t nowMicros() override { return now() + 1000 * ++busyLooks_; }
+  void announce(const std::string& text) override { announced_.push_back(text); }
 
   void attach(web::PageHost& host) { host_ = &host; }
   web::PageHost& host() { return *host_; }
@@ -81,6 +82,7 @@ class VirtualDisplay final : public Browser {
   const std::vector<Sample>& samples() const { return samples_; }
   uint32_t awaits() const { return awaits_; }
   uint32_t draws() const { return draws_; }
+  const std::vector<std::string>& announced() const { return announced_; }
 
  private:
   static constexpr uint64_t LongestShowMicros = 120'000'000;
@@ -98,6 +100,7 @@ class VirtualDisplay final : public Browser {
   uint32_t draws_ = 0;
   uint64_t busyLooks_ = 0;
   std::vector<Sample> samples_;
+  std::vector<std::string> announced_;
 };
 
 // Presses each key at its moment of the wall clock, whatever the show is doing then; the
@@ -218,6 +221,25 @@ TEST_F(PageHostShow, KeepsTheShowsDesignedLengthAndPresentsNoFasterThanTheVga) {
   EXPECT_LE(end, KeysThroughTheShow.back().micros + 2'000'000 / Hertz);
   EXPECT_GT(end, ShowMicros);
   EXPECT_LE(played.display->draws(), end * 71 / 1'000'000) << "more screens than the VGA refreshes";
+}
+
+// What a screen reader hears: each screen's words once, as the screen comes up, and none of
+// the pictures' drawing.
+TEST_F(PageHostShow, AnnouncesTheWordsOfEachScreenOnceAsItComesUp) {
+  const Played played = play(144, typing({KeysThroughTheShow.begin(), KeysThroughTheShow.end()}), directory());
+  ASSERT_EQ(played.result.ending, web::ShowResult::Ending::Exited);
+  const std::vector<std::string>& heard = played.display->announced();
+  ASSERT_EQ(heard.size(), 6u);
+  EXPECT_EQ(heard[0], "Quorbel Online Emag....\n");
+  EXPECT_EQ(heard[1], "....Coming Soon...\n");
+  EXPECT_NE(heard[2].find('\n'), std::string::npos) << "the title's words";
+  EXPECT_TRUE(heard[3].starts_with("Line 1\nLine 2\n")) << heard[3];
+  EXPECT_NE(heard[5].find("Thank you for watching, and see you all in issue 1!\n"), std::string::npos) << heard[5];
+  for (const std::string& words : heard) {
+    for (const char* drawn : {"\xe2\x96\x88", "\xe2\x96\x91", "\xe2\x96\x80"}) {
+      EXPECT_EQ(words.find(drawn), std::string::npos) << "a picture's drawing in: " << words;
+    }
+  }
 }
 
 TEST_F(PageHostShow, HoldsStillWhileThePageIsHiddenInsteadOfRacingToCatchUp) {

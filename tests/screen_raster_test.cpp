@@ -127,12 +127,67 @@ TEST(ScreenRaster, VisibleCursorCoversItsScanLinesInTheCellForeground) {
   const render::Raster shown = render::rasterizeFrame(frame);
   EXPECT_EQ(pixel(shown, 4, 3, 0, 13), Black);
   EXPECT_EQ(pixel(shown, 4, 3, 0, 14), yellow);
-  EXPECT_EQ(pixel(shown, 4, 3, 8, 15), yellow);
+  EXPECT_EQ(pixel(shown, 4, 3, 7, 15), yellow);
   frame.cursorBlinkOn = false;
   EXPECT_EQ(pixel(render::rasterizeFrame(frame), 4, 3, 0, 14), Black);
   frame.cursorBlinkOn = true;
   frame.cursorStart = 14 | platform::CursorHiddenBit;
   EXPECT_EQ(pixel(render::rasterizeFrame(frame), 4, 3, 0, 14), Black);
+}
+
+// The shape a program gives as CGA scan lines, scaled to the VGA's 16-line cell.
+struct CursorShapeCase {
+  const char* name;
+  uint8_t start;
+  uint8_t end;
+  platform::CursorScanLines lines;
+};
+
+class CursorShape : public testing::TestWithParam<CursorShapeCase> {};
+
+TEST_P(CursorShape, CoversTheScanLinesAVgaBiosSetsForIt) {
+  const CursorShapeCase& shape = GetParam();
+  EXPECT_EQ(platform::cursorScanLines(shape.start, shape.end), shape.lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(ScreenRaster, CursorShape,
+                         testing::Values(CursorShapeCase{"StartUpUnderline", 0x06, 0x07, {13, 14}},
+                                         CursorShapeCase{"OneLine", 0x07, 0x07, {14, 14}},
+                                         CursorShapeCase{"ThreeLines", 0x05, 0x07, {12, 14}},
+                                         CursorShapeCase{"FullBlock", 0x00, 0x07, {0, 15}},
+                                         CursorShapeCase{"LowerHalf", 0x04, 0x07, {8, 15}},
+                                         CursorShapeCase{"AlreadyInTheCell", 0x0D, 0x0E, {13, 14}},
+                                         CursorShapeCase{"EndBeyondTheCga", 0x02, 0x0F, {2, 15}},
+                                         CursorShapeCase{"StartBelowEnd", 0x07, 0x02, {7, 2}}),
+                         [](const testing::TestParamInfo<CursorShapeCase>& shapeCase) { return shapeCase.param.name; });
+
+TEST(ScreenRaster, HiddenCursorShapesCoverNoLine) {
+  EXPECT_FALSE(platform::cursorScanLines(0x20, 0x20).coversAny());
+  EXPECT_FALSE(platform::cursorScanLines(0x26, 0x07).coversAny());
+  EXPECT_TRUE(platform::cursorScanLines(0x06, 0x07).coversAny());
+}
+
+// The shape of a fresh mode 3 shows on lines 13 and 14 over the glyph's eight dots; the
+// ninth column joins in only for the line graphics, as a glyph's dots would.
+TEST(ScreenRaster, StartUpCursorShowsOnTheTwoLinesAboveTheCellsLastOverTheGlyphsDots) {
+  platform::Frame frame = freshFrame();
+  frame.cursorStart = platform::ModeThreeCursorStart;
+  frame.cursorEnd = platform::ModeThreeCursorEnd;
+  frame.cursorBlinkOn = true;
+  frame.cursorRow = 10;
+  for (const uint8_t character : {uint8_t{' '}, uint8_t{0xC4}}) {
+    putCell(frame, 0, 10, character, 0x07);
+    frame.cursorColumn = 0;
+    const render::Raster shown = render::rasterizeFrame(frame);
+    for (const size_t line : {size_t{12}, size_t{13}, size_t{14}, size_t{15}}) {
+      const bool cursorLine = line == 13 || line == 14;
+      for (size_t x = 0; x < 8; ++x) {
+        EXPECT_EQ(pixel(shown, 0, 10, x, line), cursorLine ? LightGrey : Black) << x << "," << line;
+      }
+      const bool ninthLit = cursorLine && character == 0xC4;
+      EXPECT_EQ(pixel(shown, 0, 10, 8, line), ninthLit ? LightGrey : Black) << int{character} << " line " << line;
+    }
+  }
 }
 
 TEST(ScreenRaster, CursorWithItsStartBelowItsEndShowsNothing) {

@@ -24,9 +24,8 @@ bool hasBlinkingCell(const platform::Frame& frame) {
 }
 
 bool cursorDrawsAnything(const platform::Frame& frame) {
-  const unsigned start = frame.cursorStart & platform::CursorScanLineMask;
-  const unsigned end = frame.cursorEnd & platform::CursorScanLineMask;
-  return frame.cursorVisible() && start <= end && start < CellHeight && frame.cursorColumn < platform::TextColumns &&
+  const platform::CursorScanLines lines = platform::cursorScanLines(frame.cursorStart, frame.cursorEnd);
+  return lines.coversAny() && lines.first < CellHeight && frame.cursorColumn < platform::TextColumns &&
          frame.cursorRow < platform::TextRows;
 }
 

@@ -1,8 +1,10 @@
-// quorbel-render [--data-dir DIR] [--keys SCRIPT] OUTPUT_DIR
+// quorbel-render [--data-dir DIR] [--keys SCRIPT] [--aspect=square|4:3] OUTPUT_DIR
 // Plays the show headless and writes the screen at each key wait as a PNG, drawn as a VGA
 // shows it: title.png, viewer.png, logo.png, info.png; then plays it once more on the
 // virtual clock and writes the whole show, as a person would watch and page it, as
-// show.gif. Without --data-dir the viewer pages through a short built-in text.
+// show.gif, opening on the title picture. Without --data-dir the viewer pages through a
+// short built-in text. The pictures are the exact 720x400 raster (square pixels, the
+// default) or 720x540 as a VGA monitor showed it (4:3).
 //
 // With --keys the keys of SCRIPT (key_script.h) answer the show's key waits in turn instead:
 // the screen at each wait goes to wait-01.png, wait-02.png, ..., the screen as the show
@@ -21,18 +23,21 @@
 #include <string_view>
 
 #include "frontends/common/show_options.h"
+#include "frontends/render/blink_schedule.h"
+#include "frontends/render/four_by_three.h"
 #include "frontends/render/gif_file.h"
 #include "frontends/render/key_script.h"
 #include "frontends/render/png_file.h"
 #include "frontends/render/screen_raster.h"
 #include "frontends/render/show_capture.h"
 #include "frontends/render/show_movie.h"
+#include "platform/emulated/machine_clock.h"
 #include "platform/text_mode.h"
 
 namespace {
 
 constexpr std::string_view HelpText =
-    "Usage: quorbel-render [--data-dir DIR] OUTPUT_DIR\n"
+    "Usage: quorbel-render [--data-dir DIR] [--keys SCRIPT] [--aspect=square|4:3] OUTPUT_DIR\n"
     "Plays the Quorbel announcement show on a virtual clock and draws it as a VGA\n"
     "shows it: the screen at each key wait as title.png, viewer.png, logo.png and\n"
     "info.png, and the whole show as show.gif, in OUTPUT_DIR (made when missing).\n"
@@ -40,6 +45,11 @@ constexpr std::string_view HelpText =
     "\n"
     "Options:\n"
     "  --data-dir DIR  page DIR/Quorbel.dat (default: a short text of its own)\n"
+    "  --keys SCRIPT   answer the key waits with SCRIPT's keys in turn (as 'Space\n"
+    "                  PgDn Esc'); write wait-01.png, ... and end.png instead, the\n"
+    "                  show's standard output, and exit with the show's exit code\n"
+    "  --aspect=square|4:3  the 720x400 raster (the default) or 720x540 as a VGA\n"
+    "                  monitor showed it\n"
     "  -h, --help      show this help and exit\n"
     "  -V, --version   show the version and exit\n"
     "\n"
@@ -58,6 +68,7 @@ constexpr std::string_view BuiltInText =
     "Up, Down, PgUp and PgDn page through it; Esc goes on to the logo.\r\n";
 
 using platform::KeyStroke;
+using platform::MachineClock;
 
 constexpr uint64_t Second = 1'000'000;
 
@@ -72,11 +83,24 @@ constexpr std::array MovieScript{
     render::MovieStep{2 * Second, KeyStroke::character(' ')},
 };
 constexpr uint64_t MovieEndHoldMicros = 3 * Second;
-// Eight refreshes (about 114 ms, 8.8 pictures a second) are half a blink period: blinking
-// cells change at every second picture, as regularly as on the screen.
-constexpr uint64_t MovieSampleRefreshes = platform::CellBlinkHalfPeriodRefreshes / 2;
+// A picture every second refresh: 35 a second, so that a fade's steps follow as smoothly as
+// the eye sees them (a GIF counts its delays in hundredths of a second, too coarse for
+// every 14.3 ms refresh). It divides the blink's half periods, so blinking stays regular.
+constexpr uint64_t MovieSampleRefreshes = 2;
+static_assert(platform::CursorBlinkHalfPeriodRefreshes % MovieSampleRefreshes == 0);
+// The movie opens on the title picture, held this long: where a GIF does not play, its
+// first picture is all there is.
+constexpr uint64_t PosterMicros = 2 * Second;
 
-std::string writeMovie(const std::filesystem::path& dataDirectory, const std::filesystem::path& path) {
+enum class Look : uint8_t { Square, FourByThree };
+
+render::Raster drawn(const platform::Frame& frame, Look look) {
+  render::Raster raster = render::rasterizeFrame(frame);
+  return look == Look::FourByThree ? render::asFourByThree(raster) : raster;
+}
+
+std::string writeMovie(const std::filesystem::path& dataDirectory, const platform::Frame& poster, Look look,
+                       const std::filesystem::path& path) {
   const render::ShowMovie movie = render::captureShowMovie(dataDirectory, MovieScript, MovieSampleRefreshes);
   if (movie.outcome.ending != platform::ProgramOutcome::Ending::Exited || movie.outcome.exitCode != 0 ||
       movie.frames.empty()) {
@@ -84,15 +108,30 @@ std::string writeMovie(const std::filesystem::path& dataDirectory, const std::fi
            std::to_string(static_cast<int>(movie.outcome.exitCode)) + ")";
   }
   render::GifWriter gif;
-  if (std::string problem = gif.open(path, render::ScreenWidth, render::ScreenHeight); !problem.empty()) {
+  const render::Raster first = drawn(poster, look);
+  if (std::string problem = gif.open(path, first.width, first.height); !problem.empty()) {
     return problem;
   }
-  for (size_t i = 0; i < movie.frames.size(); ++i) {
-    const uint64_t until = i + 1 < movie.frames.size()
-                               ? movie.frames[i + 1].micros
-                               : std::max(movie.endMicros, movie.frames[i].micros) + MovieEndHoldMicros;
-    const render::Raster raster = render::rasterizeFrame(movie.frames[i].frame);
-    if (std::string problem = gif.add(raster, until - movie.frames[i].micros); !problem.empty()) {
+  if (std::string problem = gif.add(first, PosterMicros); !problem.empty()) {
+    return problem;
+  }
+  for (size_t i = 0; i + 1 < movie.frames.size(); ++i) {
+    const render::Raster raster = drawn(movie.frames[i].frame, look);
+    if (std::string problem = gif.add(raster, movie.frames[i + 1].micros - movie.frames[i].micros); !problem.empty()) {
+      return problem;
+    }
+  }
+  // The screen the show leaves, its cursor blinking under the information picture's text.
+  platform::Frame last = movie.finalScreen;
+  const uint64_t from = movie.frames.back().micros;
+  const uint64_t until = std::max(movie.endMicros, from) + MovieEndHoldMicros;
+  constexpr uint64_t Half = platform::CursorBlinkHalfPeriodRefreshes;
+  for (uint64_t refresh = MachineClock::refreshIndexAt(from); MachineClock::refreshStartMicros(refresh) < until;
+       refresh = (refresh / Half + 1) * Half) {
+    render::setBlinkPhases(last, refresh);
+    const uint64_t start = std::max(from, MachineClock::refreshStartMicros(refresh));
+    const uint64_t end = std::min(until, MachineClock::refreshStartMicros((refresh / Half + 1) * Half));
+    if (std::string problem = gif.add(drawn(last, look), end - start); !problem.empty()) {
       return problem;
     }
   }
@@ -100,7 +139,7 @@ std::string writeMovie(const std::filesystem::path& dataDirectory, const std::fi
 }
 
 int usage() {
-  std::cerr << "usage: quorbel-render [--data-dir DIR] [--keys SCRIPT] OUTPUT_DIR\n";
+  std::cerr << "usage: quorbel-render [--data-dir DIR] [--keys SCRIPT] [--aspect=square|4:3] OUTPUT_DIR\n";
   return 2;
 }
 
@@ -142,6 +181,7 @@ int main(int argc, char** argv) {
   std::filesystem::path dataDirectory;
   std::filesystem::path outputDirectory;
   std::optional<render::KeyScript> keys;
+  Look look = Look::Square;
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
     if (argument == "--help" || argument == "-h") {
@@ -158,6 +198,10 @@ int main(int argc, char** argv) {
         std::cerr << "quorbel-render: --keys: " << keys->error << "\n";
         return usage();
       }
+    } else if (argument == "--aspect=square") {
+      look = Look::Square;
+    } else if (argument == "--aspect=4:3") {
+      look = Look::FourByThree;
     } else if (!argument.empty() && argument.front() != '-' && outputDirectory.empty()) {
       outputDirectory = argument;
     } else {
@@ -197,15 +241,14 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(outputDirectory, error);
   for (size_t i = 0; i < KeyWaitNames.size(); ++i) {
     const auto path = outputDirectory / (std::string(KeyWaitNames[i]) + ".png");
-    if (const std::string problem = render::writePng(render::rasterizeFrame(capture.keyWaits[i]), path);
-        !problem.empty()) {
+    if (const std::string problem = render::writePng(drawn(capture.keyWaits[i], look), path); !problem.empty()) {
       std::cerr << "quorbel-render: " << problem << "\n";
       return 1;
     }
     std::cout << path.string() << "\n";
   }
   const auto moviePath = outputDirectory / "show.gif";
-  if (const std::string problem = writeMovie(dataDirectory, moviePath); !problem.empty()) {
+  if (const std::string problem = writeMovie(dataDirectory, capture.keyWaits[0], look, moviePath); !problem.empty()) {
     std::cerr << "quorbel-render: " << problem << "\n";
     return 1;
   }

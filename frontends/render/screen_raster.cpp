@@ -17,15 +17,21 @@ bool glyphPixel(uint8_t character, size_t x, size_t line) {
   return extendsIntoNinthColumn(character) && (bits & 0x01u) != 0;
 }
 
-// The cursor covers scan lines start..end of its cell; a start below the end shows none.
+// The cursor covers the scan lines that the BIOS set from its shape. On those lines it
+// stands in for the glyph's eight dots, so the ninth column follows the character as a glyph
+// line would: background beside a blank, the eighth dot again for C0h-DFh. (The CRTC merges
+// the cursor into the character's dots ahead of the attribute controller, which makes the
+// ninth [FreeVGA, "Manipulating the Text-mode Cursor" and the Line Graphics Enable field of
+// the Attribute Mode Control register]; DOSBox 0.74 draws it eight dots wide over a blank.)
 bool cursorCoversLine(const platform::Frame& frame, size_t line) {
-  if (!frame.cursorVisible() || !frame.cursorBlinkOn) {
+  if (!frame.cursorBlinkOn) {
     return false;
   }
-  const size_t start = frame.cursorStart & platform::CursorScanLineMask;
-  const size_t end = frame.cursorEnd & platform::CursorScanLineMask;
-  return start <= line && line <= end;
+  const platform::CursorScanLines lines = platform::cursorScanLines(frame.cursorStart, frame.cursorEnd);
+  return lines.first <= line && line <= lines.last;
 }
+
+bool cursorPixel(uint8_t character, size_t x) { return x < 8 || extendsIntoNinthColumn(character); }
 
 }  // namespace
 
@@ -43,7 +49,8 @@ void drawFrame(const platform::Frame& frame, ScreenPixelsView pixels) {
         const bool cursorLine = cursorHere && cursorCoversLine(frame, line);
         platform::Rgb8* out = &pixels[(row * CellHeight + line) * ScreenWidth + column * CellWidth];
         for (size_t x = 0; x < CellWidth; ++x) {
-          out[x] = cursorLine ? ink : (glyphPixel(character, x, line) ? foreground : background);
+          const bool lit = cursorLine ? cursorPixel(character, x) : glyphPixel(character, x, line);
+          out[x] = lit ? (cursorLine ? ink : foreground) : background;
         }
       }
     }

@@ -15,7 +15,7 @@
 namespace render {
 
 inline constexpr size_t CellWidth = 9;
-inline constexpr size_t CellHeight = 16;
+inline constexpr size_t CellHeight = platform::CellScanLines;
 inline constexpr size_t ScreenWidth = CellWidth * platform::TextColumns;
 inline constexpr size_t ScreenHeight = CellHeight * platform::TextRows;
 inline constexpr size_t ScreenPixels = ScreenWidth * ScreenHeight;

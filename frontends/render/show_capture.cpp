@@ -17,6 +17,8 @@ ShowCapture captureShowAtKeyWaits(const std::filesystem::path& dataDirectory) {
   platform::EmulatedPc pc(&host);
   pc.dos().setCurrentDirectory(dataDirectory.string());
   capture.outcome = platform::runProgram(pc, &quorbel::programEntry);
+  capture.finalScreen = platform::captureFrame(pc);
+  capture.finalScreen.cursorBlinkOn = true;
   return capture;
 }
 

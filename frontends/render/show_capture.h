@@ -1,6 +1,7 @@
 // Plays the whole show headless and keeps the screen as it stands at each key wait: the
 // title picture, the viewer's first page, the logo picture and the information picture;
-// or with keys of the caller's, wherever they lead.
+// and the screen the show leaves behind when it has ended; or with keys of the caller's,
+// wherever they lead.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +18,7 @@ namespace render {
 struct ShowCapture {
   platform::ProgramOutcome outcome;
   std::vector<platform::Frame> keyWaits;  // in the order the show reaches them
+  platform::Frame finalScreen;            // the cursor in its blink phase that shows
 };
 
 // `dataDirectory` holds the Quorbel.dat the viewer pages through.

@@ -64,6 +64,7 @@ ShowMovie captureShowMovie(const std::filesystem::path& dataDirectory, std::span
   pc.dos().setCurrentDirectory(dataDirectory.string());
   movie.outcome = platform::runProgram(pc, &quorbel::programEntry);
   movie.endMicros = pc.clock().nowMicros();
+  movie.finalScreen = platform::captureFrame(pc);
   return movie;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "frontends/render/blink_schedule.h"
+#include "frontends/web/spoken_text.h"
 #include "platform/emulated/machine_clock.h"
 
 namespace web {
@@ -34,6 +35,8 @@ ShowResult PageHost::play(const char* directory, platform::ProgramEntry entry) {
   bellPending_ = false;
   standardOutput_.clear();
   drawnFrame_.reset();
+  spokenCells_.reset();
+  spoken_.clear();
   // The show's clock starts at the next frame, on the fresh screen of a machine just
   // switched on.
   frameMicros_ = browser_.awaitFrame(0);
@@ -176,6 +179,20 @@ void PageHost::present(const platform::Frame& frame) {
   }
   browser_.drawScreen(rgba_);
   drawnFrame_ = frame;
+  announceWords(frame);
+}
+
+void PageHost::announceWords(const platform::Frame& frame) {
+  if (spokenCells_ == frame.cells) {
+    return;
+  }
+  spokenCells_ = frame.cells;
+  // A cleared screen between two others says nothing: the words last read still stand.
+  std::string words = spokenText(frame);
+  if (!words.empty() && words != spoken_) {
+    spoken_ = std::move(words);
+    browser_.announce(spoken_);
+  }
 }
 
 }  // namespace web

@@ -37,6 +37,9 @@ class Browser {
   virtual void beep() = 0;
   // The page's clock now, in microseconds, as awaitFrame's frame times count it.
   virtual uint64_t nowMicros() = 0;
+  // The words now on the screen (one line a row, see spokenText), for a screen reader to
+  // read out; given each time they change to words not given last.
+  virtual void announce(const std::string& text) = 0;
 
  protected:
   ~Browser() = default;
@@ -94,8 +97,10 @@ class PageHost final : public platform::MachineHost {
   // leaves the show by throwing Abandoned once the page has asked for that.
   void awaitShowTime(uint64_t dueMicros);
   void holdIfFarBehind(uint64_t machineMicros);
-  // Puts `frame` on the canvas unless it looks the same as what is there; rings a pending bell.
+  // Puts `frame` on the canvas unless it looks the same as what is there; rings a pending
+  // bell; announces new words.
   void present(const platform::Frame& frame);
+  void announceWords(const platform::Frame& frame);
 
   Browser& browser_;
   std::optional<platform::EmulatedPc> pc_;
@@ -111,6 +116,8 @@ class PageHost final : public platform::MachineHost {
   bool bellPending_ = false;
   uint32_t keyWaits_ = 0;
   std::string standardOutput_;
+  std::optional<platform::TextBuffer> spokenCells_;
+  std::string spoken_;
   std::array<platform::Rgb8, render::ScreenPixels> rgb_{};
   std::array<uint8_t, ScreenRgbaBytes> rgba_{};
 };

@@ -23,6 +23,7 @@ EM_ASYNC_JS(double, pageAwaitFrame, (double dueMillis), { return await QuorbelPa
 EM_JS(void, pageDrawScreen, (const uint8_t* rgba), { QuorbelPage.drawScreen(rgba); });
 EM_JS(void, pageBeep, (), { QuorbelPage.beep(); });
 EM_JS(double, pageNowMillis, (), { return performance.now(); });
+EM_JS(void, pageAnnounce, (const char* text), { QuorbelPage.announce(UTF8ToString(text)); });
 
 namespace {
 
@@ -42,6 +43,7 @@ class PageBrowser final : public web::Browser {
     const double millis = pageNowMillis();
     return millis > 0 ? static_cast<uint64_t>(std::llround(millis * 1000.0)) : 0;
   }
+  void announce(const std::string& text) override { pageAnnounce(text.c_str()); }
 };
 
 PageBrowser browser;

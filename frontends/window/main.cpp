@@ -29,7 +29,8 @@ constexpr frontend::FrontEndDescription Description{
         "1). It can be resized; F11 or Alt-Enter switch to full screen and back.\n"
         "Closing it ends the show at the next refresh (exit status 255). At the end,\n"
         "and after a failure, it keeps the last screen until a key is pressed or it\n"
-        "is closed.\n",
+        "is closed. A failure report goes to standard output, and on the window's\n"
+        "screen too unless standard output is redirected to a file or a pipe.\n",
     .cannotStart = "no display to open a window on, or the window could not be opened"};
 
 bool isSet(const char* name) {
@@ -89,7 +90,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "quorbel-window: cannot open a window: %s\n", error.c_str());
     return 1;
   }
-  window::WindowHost host(vgaWindow);
+  const window::VgaWindow::Opening& opening = vgaWindow.opening();
+  if (windowOptions.scale > static_cast<unsigned>(opening.scale)) {
+    std::fprintf(stderr,
+                 "quorbel-window: --scale=%u does not fit: the display's work area leaves %dx%d inside the "
+                 "window's frame; opened at %d\n",
+                 windowOptions.scale, opening.roomWidth, opening.roomHeight, opening.scale);
+  }
+  window::WindowHost host(vgaWindow, window::reportOutputOf(STDOUT_FILENO));
   pc.setHost(&host);
   const platform::ProgramOutcome outcome = platform::runProgram(pc, &quorbel::programEntry);
   host.finish(pc, outcome);

@@ -11,6 +11,9 @@ constexpr int ScreenHeight = static_cast<int>(render::ScreenHeight);
 constexpr int ScreenPitch = ScreenWidth * 3;
 // Larger intermediates gain nothing visible and may pass the graphics device's limits.
 constexpr int MaxSharpFactor = 8;
+// How long the opening waits for the window manager to tell its frame, and how often it looks.
+constexpr Uint32 FrameWaitMs = 300;
+constexpr Uint32 FramePollMs = 10;
 
 }  // namespace
 
@@ -41,6 +44,7 @@ bool VgaWindow::open(Aspect aspect, unsigned scale, std::string& error) {
     usable = {0, 0, pictureWidth(aspect), pictureHeight(aspect)};
   }
   const int factor = openingScale(aspect, scale, usable.w, usable.h);
+  opening_ = {factor, usable.w, usable.h};
   // High-DPI: the picture is laid out in the display's own pixels (the renderer's output
   // size), so that square pixels stay whole multiples where the desktop scales windows.
   // Hidden until the renderer stands: an OpenGL renderer makes SDL destroy and create the
@@ -63,9 +67,44 @@ bool VgaWindow::open(Aspect aspect, unsigned scale, std::string& error) {
     return false;
   }
   SDL_ShowWindow(window_);
+  fitWithFrame(usable, scale);
   watchForLostWindow(window_);
   SDL_StartTextInput();
   return true;
+}
+
+void VgaWindow::fitWithFrame(const SDL_Rect& usable, unsigned scale) {
+  // The window manager tells its frame once it has framed the window (X11: the
+  // _NET_FRAME_EXTENTS property, which SDL reads as its events come in); without one, or
+  // where SDL cannot tell, there is none. Waited for a little while at most: without a
+  // window manager it never comes.
+  int top = 0;
+  int left = 0;
+  int bottom = 0;
+  int right = 0;
+  const Uint32 start = SDL_GetTicks();
+  while (true) {
+    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) {
+      return;
+    }
+    if (top + left + bottom + right > 0 || SDL_GetTicks() - start >= FrameWaitMs) {
+      break;
+    }
+    SDL_PumpEvents();
+    SDL_Delay(FramePollMs);
+  }
+  const int roomWidth = usable.w - left - right;
+  const int roomHeight = usable.h - top - bottom;
+  const int factor = openingScale(aspect_, scale, roomWidth, roomHeight);
+  opening_.roomWidth = roomWidth;
+  opening_.roomHeight = roomHeight;
+  if (factor >= opening_.scale) {
+    return;
+  }
+  opening_.scale = factor;
+  SDL_SetWindowSize(window_, pictureWidth(aspect_) * factor, pictureHeight(aspect_) * factor);
+  SDL_SetWindowPosition(window_, usable.x + (roomWidth - pictureWidth(aspect_) * factor) / 2 + left,
+                        usable.y + (roomHeight - pictureHeight(aspect_) * factor) / 2 + top);
 }
 
 bool VgaWindow::createScreenTexture() {

@@ -20,8 +20,17 @@ class VgaWindow {
   VgaWindow& operator=(const VgaWindow&) = delete;
 
   // False with `error` set when no window can be opened. `scale` 0 picks the largest
-  // whole multiple that fits the display.
+  // whole multiple that fits the display's work area (its usable bounds, less the window
+  // manager's frame around the window); a larger `scale` is capped to that.
   bool open(Aspect aspect, unsigned scale, std::string& error);
+
+  // The whole multiple the window opened at, and the room it had to fit in.
+  struct Opening {
+    int scale;
+    int roomWidth;
+    int roomHeight;
+  };
+  const Opening& opening() const { return opening_; }
 
   // Shows the screen; the window keeps it until the next call.
   void show(render::ScreenPixelsView pixels);
@@ -38,7 +47,12 @@ class VgaWindow {
   bool prepareSharpTexture(const PictureRect& rect);
   void destroyTextures();
 
+  // After the window is shown the window manager's frame is known: a window that does not
+  // fit with it is opened again one size smaller, or more.
+  void fitWithFrame(const SDL_Rect& usable, unsigned scale);
+
   Aspect aspect_ = Aspect::FourByThree;
+  Opening opening_{1, 0, 0};
   bool shown_ = false;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;

@@ -1,5 +1,6 @@
 #include "frontends/window/window_host.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -30,8 +31,13 @@ int timeoutMs(int64_t micros) {
 
 }  // namespace
 
-WindowHost::WindowHost(VgaWindow& window)
-    : window_(window), wallStart_(WallClock::now()), pixels_(render::ScreenPixels) {}
+ReportOutput reportOutputOf(int standardOutput) {
+  const bool open = ::fcntl(standardOutput, F_GETFD) != -1;
+  return !open || ::isatty(standardOutput) == 1 ? ReportOutput::Console : ReportOutput::Redirected;
+}
+
+WindowHost::WindowHost(VgaWindow& window, ReportOutput reportOutput)
+    : window_(window), reportOutput_(reportOutput), wallStart_(WallClock::now()), pixels_(render::ScreenPixels) {}
 
 uint64_t WindowHost::wallMicros() const {
   const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(WallClock::now() - wallStart_);
@@ -84,8 +90,8 @@ bool WindowHost::writeStandardOutput(char character) {
   if (character == '\n') {
     flushReport();
   }
-  // The machine shows it on its screen as well, as DOS does on the console.
-  return false;
+  // On the console the machine shows it on its screen as well, as DOS does.
+  return reportOutput_ == ReportOutput::Redirected;
 }
 
 void WindowHost::flushReport() {

@@ -17,9 +17,19 @@
 
 namespace window {
 
+// Where the failure report shows. DOS writes a report to the console's screen only when
+// standard output is the console; redirected, it goes to the file and the screen shows none.
+enum class ReportOutput : uint8_t {
+  Console,     // standard output is a terminal (or closed): the window's screen shows it too
+  Redirected,  // a file or a pipe: only there
+};
+
+// A terminal, or nothing open at all, counts as the console; anything else is redirected.
+ReportOutput reportOutputOf(int standardOutput);
+
 class WindowHost final : public platform::MachineHost {
  public:
-  explicit WindowHost(VgaWindow& window);
+  WindowHost(VgaWindow& window, ReportOutput reportOutput);
 
   void onRefresh(platform::EmulatedPc& pc) override;
   void waitForKey(platform::EmulatedPc& pc) override;
@@ -52,6 +62,7 @@ class WindowHost final : public platform::MachineHost {
   void endByClosing(platform::EmulatedPc& pc);
 
   VgaWindow& window_;
+  ReportOutput reportOutput_;
   WallClock::time_point wallStart_;
   std::vector<platform::Rgb8> pixels_;
   platform::Frame lastFrame_{};

@@ -35,7 +35,8 @@ void addWindowOptions(frontend::CommandLine& commandLine, WindowOptions& options
   commandLine.add({.longName = "scale",
                    .value = frontend::OptionValue::Required,
                    .valueName = "N",
-                   .help = "open at N times the picture (1-16; default: the most that fits)",
+                   .help = "open at N times the picture (1-16), capped to what fits the display with the window's "
+                           "frame (default: the most that fits)",
                    .apply = [&options](std::string_view value) { return takeScale(value, options.scale); }});
   commandLine.add({.longName = "aspect",
                    .value = frontend::OptionValue::Required,

@@ -26,6 +26,10 @@ constexpr size_t ScreenBytes = size_t{720} * 400 * 3;
 
 std::atomic<int> sessionCounter{0};
 
+// Waits for a key and shows nothing: the screen stays as the show left it. scripts/play-dos
+// ends its batch file with the same line.
+constexpr const char* HoldFinalScreen = "PAUSE > NUL";
+
 void writeFile(const std::filesystem::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
@@ -141,6 +145,9 @@ Session::Session(const std::filesystem::path& programs, const Options& options) 
     batch.emplace_back("QPROBE WAITKEY");
   }
   batch.emplace_back("QPROBE STATE > AFTER.TXT");
+  if (options.holdFinalScreen) {
+    batch.emplace_back(HoldFinalScreen);
+  }
   writeFile(drive_ / "RUN.BAT", dosLines(batch));
   writeFile(root_ / "dosbox.conf", configuration(drive_));
 

@@ -23,6 +23,7 @@ struct Options {
   bool redirectOutput = false;    // standard output into OUTPUT.TXT
   bool dataIsADirectory = false;  // a directory of the data file's name instead of the file
   bool holdAtEnd = false;         // the screen the show left stays until a key
+  bool holdFinalScreen = false;   // after the show, DOS waits for a key as scripts/play-dos does
 };
 
 // The probe's view of the machine: cursor shape and position and three vectors as text.

@@ -47,13 +47,19 @@ TEST(ShowInDosBox, PlaysTheWholeShowOnRealKeyEventsAsTheEmulatedPcShowsIt) {
   const render::ShowCapture expected = render::captureShowAtKeyWaits(data.path());
   ASSERT_EQ(expected.keyWaits.size(), 4u);
 
-  Session session(Programs, withDataFile("QUORBEL.DAT"));
+  Options options = withDataFile("QUORBEL.DAT");
+  options.holdFinalScreen = true;
+  Session session(Programs, options);
   const char* keys[] = {"space", "Escape", "space", "space"};
   const char* screens[] = {"title", "viewer", "logo", "information"};
   for (size_t wait = 0; wait < 4; ++wait) {
     EXPECT_EQ(waitForScreen(session, expected.keyWaits[wait]), "") << "at the " << screens[wait] << " wait";
     session.pressKey(keys[wait]);
   }
+  // The screen the show leaves: the information picture with the cursor under its text, in
+  // the scan lines a VGA BIOS gives 06h/07h. The poll waits for the cursor's on phase.
+  EXPECT_EQ(waitForScreen(session, expected.finalScreen), "") << "after the show";
+  session.pressKey("space");
   EXPECT_EQ(session.waitForExitCode(60s), 0) << session.log();
   expectMachineGivenBack(session, "row 11 column 1");
 }

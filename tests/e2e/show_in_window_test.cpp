@@ -1,7 +1,9 @@
 // quorbel-window on a virtual X server of each test's own: real key events (xdotool, XTEST)
 // play the whole show, every key wait is compared pixel for pixel with quorbel-render's
 // picture of it, and the ways out give their exit codes. Every wait is a bounded poll.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -90,7 +92,10 @@ class ShowInWindow : public testing::Test {
     fs::remove_all(directory_, ignored);
   }
 
-  std::unique_ptr<SpawnedProgram> start(VirtualDisplay& display, std::vector<std::string> arguments) const {
+  // Standard output goes to stdout.txt unless `standardOutput` names another file (a
+  // terminal's, for one).
+  std::unique_ptr<SpawnedProgram> start(VirtualDisplay& display, std::vector<std::string> arguments,
+                                        const fs::path& standardOutput = {}) const {
     arguments.insert(arguments.begin(), Program);
     e2e::SpawnOptions options;
     options.directory = directory_;
@@ -98,7 +103,7 @@ class ShowInWindow : public testing::Test {
                       {"SDL_VIDEODRIVER", "x11"},
                       {"SDL_AUDIODRIVER", "dummy"},
                       {"ASAN_OPTIONS", withoutLeakCheck()}};
-    options.standardOutput = directory_ / "stdout.txt";
+    options.standardOutput = standardOutput.empty() ? directory_ / "stdout.txt" : standardOutput;
     options.standardError = directory_ / "stderr.txt";
     return std::make_unique<SpawnedProgram>(arguments, options);
   }
@@ -152,6 +157,19 @@ class ShowInWindow : public testing::Test {
       std::this_thread::sleep_for(50ms);
     }
     return true;
+  }
+
+  // The window's first row of cells, once it shows `expected` there (polled); false otherwise.
+  static bool firstRowShows(VirtualDisplay& display, unsigned long window, const WindowPixels& expected) {
+    return waitUntil([&] {
+      std::optional<WindowPixels> shown = display.capture(window);
+      if (!shown) {
+        return false;
+      }
+      shown->height = 16;
+      shown->rgb.resize(size_t{720} * 16 * 3);
+      return differingPixels(*shown, expected) == 0;
+    });
   }
 
   fs::path directory_;
@@ -304,41 +322,98 @@ TEST_F(ShowInWindow, CtrlCEndsTheShowWithExit255AndTakesTheWindowAway) {
   EXPECT_FALSE(display.waitForWindow(Title, 100ms)) << "no window stays behind";
 }
 
-TEST_F(ShowInWindow, AFailedTextFileIsReportedOnTheScreenAndStandardOutputUntilAKey) {
-  constexpr std::string_view Report = "Runtime error 002 at 0001:0047.";
+// The report's first row as the raster draws it: light grey on black at the top left.
+WindowPixels reportRowPicture(std::string_view report) {
+  platform::EmulatedPc pc;
+  platform::Frame frame = platform::captureFrame(pc);
+  frame.cursorStart = platform::CursorHiddenBit;
+  for (size_t i = 0; i < report.size(); ++i) {
+    frame.cells[platform::VgaAdapter::cellOffset(static_cast<uint8_t>(i), 0)] = static_cast<uint8_t>(report[i]);
+  }
+  const render::Raster raster = render::rasterizeFrame(frame);
+  WindowPixels row{720, 16, {}};
+  for (size_t i = 0; i < size_t{720} * 16; ++i) {
+    row.rgb.insert(row.rgb.end(), {raster.pixels[i].red, raster.pixels[i].green, raster.pixels[i].blue});
+  }
+  return row;
+}
+
+constexpr std::string_view MissingFileReport = "Runtime error 002 at 0001:0047.";
+
+// Standard output redirected to a file: the report goes there and the screen shows none, as
+// DOS does; the screen keeps its last picture (the blank, faded-in viewer screen) until a key.
+TEST_F(ShowInWindow, AFailedTextFileIsReportedIntoRedirectedStandardOutputAndNotOnTheScreen) {
   VirtualDisplay display;
   const auto program = start(display, {"--aspect=square", "--scale=1", (directory_ / "missing.txt").string()});
   const std::optional<unsigned long> window = display.waitForWindow(Title);
   ASSERT_TRUE(window) << standardError();
   pressKey(display, *window, "space");  // typed ahead: passes the title picture
-
-  // The report's line as the raster draws it: light grey on black at the top left, the
-  // cursor (blinking) below it.
-  platform::EmulatedPc pc;
-  platform::Frame frame = platform::captureFrame(pc);
-  frame.cursorStart = platform::CursorHiddenBit;
-  for (size_t i = 0; i < Report.size(); ++i) {
-    frame.cells[platform::VgaAdapter::cellOffset(static_cast<uint8_t>(i), 0)] = static_cast<uint8_t>(Report[i]);
-  }
-  const render::Raster raster = render::rasterizeFrame(frame);
-  WindowPixels reportRow{720, 16, {}};
-  for (size_t i = 0; i < size_t{720} * 16; ++i) {
-    reportRow.rgb.insert(reportRow.rgb.end(), {raster.pixels[i].red, raster.pixels[i].green, raster.pixels[i].blue});
-  }
-  ASSERT_TRUE(waitUntil([&] {
-    std::optional<WindowPixels> shown = display.capture(*window);
-    if (!shown) {
-      return false;
-    }
-    shown->height = 16;
-    shown->rgb.resize(size_t{720} * 16 * 3);
-    return differingPixels(*shown, reportRow) == 0;
-  })) << "the report on the window's first row; standard output: "
-      << standardOutput();
-  EXPECT_TRUE(program->running()) << "the window keeps the report until a key";
-  EXPECT_EQ(standardOutput().rfind(Report, 0), 0u) << standardOutput();
+  ASSERT_TRUE(waitUntil([&] { return standardOutput().rfind(MissingFileReport, 0) == 0; })) << standardOutput();
+  EXPECT_TRUE(firstRowShows(display, *window, reportRowPicture(""))) << "the first row stays blank";
+  EXPECT_TRUE(program->running()) << "the window keeps its screen until a key";
   pressKey(display, *window, "space");
   EXPECT_EQ(program->waitForExit(30s), 2);
+}
+
+// Standard output a terminal: the report is on the window's screen and in the terminal.
+TEST_F(ShowInWindow, AFailedTextFileIsReportedOnTheScreenWhenStandardOutputIsATerminal) {
+  const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  ASSERT_EQ(::grantpt(terminal), 0);
+  ASSERT_EQ(::unlockpt(terminal), 0);
+  VirtualDisplay display;
+  const auto program =
+      start(display, {"--aspect=square", "--scale=1", (directory_ / "missing.txt").string()}, ::ptsname(terminal));
+  const std::optional<unsigned long> window = display.waitForWindow(Title);
+  ASSERT_TRUE(window) << standardError();
+  pressKey(display, *window, "space");
+  EXPECT_TRUE(firstRowShows(display, *window, reportRowPicture(MissingFileReport)))
+      << "the report on the window's first row";
+  std::string written(256, '\0');
+  const ssize_t got = ::read(terminal, written.data(), written.size());
+  written.resize(got > 0 ? static_cast<size_t>(got) : 0);
+  EXPECT_EQ(written.rfind(MissingFileReport, 0), 0u) << written;
+  pressKey(display, *window, "space");
+  EXPECT_EQ(program->waitForExit(30s), 2);
+  ::close(terminal);
+}
+
+// The opening size counts the window manager's frame: on a 1920x1080 desktop the 4:3 picture
+// twice (1440x1080) fits only without one.
+TEST_F(ShowInWindow, OpensAtTheLargestScaleThatFitsTheDesktopWithTheWindowsFrame) {
+  VirtualDisplay bare(1920, 1080);
+  const auto unframed = start(bare, {});
+  const std::optional<unsigned long> alone = bare.waitForWindow(Title);
+  ASSERT_TRUE(alone) << standardError();
+  const std::optional<WindowPixels> big = bare.capture(*alone);
+  ASSERT_TRUE(big);
+  EXPECT_EQ(big->width, 1440);
+  EXPECT_EQ(big->height, 1080);
+
+  VirtualDisplay managed(1920, 1080);
+  managed.startWindowManager();
+  const auto framed = start(managed, {});
+  const std::optional<unsigned long> window = managed.waitForWindow(Title, 120s);
+  ASSERT_TRUE(window) << standardError();
+  ASSERT_TRUE(waitUntil([&] {
+    const std::optional<WindowPixels> shown = managed.capture(*window);
+    return shown && shown->width == 720 && shown->height == 540;
+  })) << "the window with its title bar on a 1080-pixel desktop";
+}
+
+TEST_F(ShowInWindow, SaysOnOneLineThatAScaleTooLargeForTheDisplayIsCapped) {
+  VirtualDisplay display;  // 1280x1024: the 4:3 picture fits once
+  const auto program = start(display, {"--scale=2"});
+  const std::optional<unsigned long> window = display.waitForWindow(Title);
+  ASSERT_TRUE(window) << standardError();
+  const std::optional<WindowPixels> shown = display.capture(*window);
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(shown->width, 720);
+  ASSERT_TRUE(waitUntil([&] { return standardError().find('\n') != std::string::npos; })) << "no word of the cap";
+  const std::string said = standardError();
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  EXPECT_NE(said.find("--scale=2 does not fit"), std::string::npos) << said;
+  EXPECT_NE(said.find("opened at 1"), std::string::npos) << said;
 }
 
 TEST(WindowWithoutDisplay, SaysSoOnOneLineAndExitsWithOne) {

@@ -118,6 +118,7 @@ export class Chromium {
     this.listeners.add((message) => page.receive(message));
     await page.send('Runtime.enable');
     await page.send('Page.enable');
+    await page.send('Network.enable');
     return page;
   }
 
@@ -135,8 +136,11 @@ export class Chromium {
 // The Windows virtual key codes the protocol wants beside `key` and `code`.
 const VirtualKeys = {
   Escape: 27, Enter: 13, ArrowLeft: 37, ArrowUp: 38, ArrowRight: 39, ArrowDown: 40,
-  PageUp: 33, PageDown: 34, Home: 36, End: 35, ' ': 32,
+  PageUp: 33, PageDown: 34, Home: 36, End: 35, ' ': 32, Tab: 9,
 };
+
+// The protocol's modifier bits.
+export const Modifiers = { Alt: 1, Ctrl: 2, Meta: 4, Shift: 8 };
 
 export class Page {
   constructor(browser, targetId, sessionId) {
@@ -144,12 +148,15 @@ export class Page {
     this.targetId = targetId;
     this.sessionId = sessionId;
     this.errors = [];
+    this.failedRequests = [];
   }
 
   receive(message) {
     if (message.sessionId !== this.sessionId) return;
     if (message.method === 'Runtime.exceptionThrown') {
       this.errors.push(message.params.exceptionDetails.exception?.description ?? message.params.exceptionDetails.text);
+    } else if (message.method === 'Network.responseReceived' && message.params.response.status >= 400) {
+      this.failedRequests.push(`${message.params.response.status} ${message.params.response.url}`);
     }
   }
 
@@ -196,6 +203,20 @@ export class Page {
     for (const type of ['mousePressed', 'mouseReleased']) {
       await this.send('Input.dispatchMouseEvent', { type, x, y, button: 'left', clickCount: 1 });
     }
+  }
+
+  // A finger on the touch screen (Emulation.setTouchEmulationEnabled), put down at x, y and
+  // lifted at toX, toY: a tap where both are the same, a swipe otherwise.
+  async touch(x, y, toX = x, toY = y) {
+    const point = (px, py) => [{ x: px, y: py, radiusX: 4, radiusY: 4, force: 1, id: 1 }];
+    await this.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: point(x, y) });
+    const steps = toX === x && toY === y ? 0 : 5;
+    for (let step = 1; step <= steps; ++step) {
+      await this.send('Input.dispatchTouchEvent', {
+        type: 'touchMove', touchPoints: point(x + ((toX - x) * step) / steps, y + ((toY - y) * step) / steps),
+      });
+    }
+    await this.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
   }
 
   async screenshot() {

@@ -5,9 +5,13 @@ import assert from 'node:assert/strict';
 export const Width = 720;
 export const Height = 400;
 
-export async function openPage(browser, url) {
+export const Desktop = { width: 1280, height: 800, deviceScaleFactor: 1, mobile: false };
+
+// A page of its own, its viewport as `metrics` say; a mobile one takes touches.
+export async function openPage(browser, url, metrics = Desktop) {
   const page = await browser.newPage();
-  await page.send('Emulation.setDeviceMetricsOverride', { width: 1280, height: 800, deviceScaleFactor: 1, mobile: false });
+  await page.send('Emulation.setDeviceMetricsOverride', metrics);
+  if (metrics.mobile) await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
   await page.goto(url);
   // Until the new document has its body, there is nothing to read the state from.
   await page.waitFor("document.body?.dataset.state === 'ready'", { what: 'the page to load' });
