@@ -288,7 +288,10 @@ const FormCase Forms[] = {
     {"Colours16", {ColourDepth::Indexed16, PaletteControl::None, false}},
     {"NoColour", {ColourDepth::None, PaletteControl::None, false}},
     {"XtermPalette", {ColourDepth::TrueColour, PaletteControl::Osc4, true, false, 7, true}},
-    {"LinuxConsolePalette", {ColourDepth::Indexed16, PaletteControl::LinuxConsole, true}},
+    {"LinuxConsolePalette",
+     {.depth = ColourDepth::Indexed16, .palette = PaletteControl::LinuxConsole, .erasesInBackground = true,
+      .brightSetsBold = true}},
+    {"LinuxConsole16", {.depth = ColourDepth::Indexed16, .erasesInBackground = true, .brightSetsBold = true}},
     {"TrueColourSynchronized", {ColourDepth::TrueColour, PaletteControl::None, true, true}},
     {"XtermPaletteSynchronized", {ColourDepth::TrueColour, PaletteControl::Osc4, true, true}},
     {"PaletteOneColourPerCommand", {ColourDepth::TrueColour, PaletteControl::Osc4, true, false, 1}},
@@ -393,7 +396,7 @@ TEST_P(PresentingInEachForm, ReleaseGivesThePaletteBackAndKeepsThePictureInItsCo
 const auto FormName = [](const testing::TestParamInfo<FormCase>& param) { return param.param.name; };
 INSTANTIATE_TEST_SUITE_P(Forms, PresentingInEachForm, testing::ValuesIn(Forms), FormName);
 INSTANTIATE_TEST_SUITE_P(PaletteForms, PresentingThroughThePalette,
-                         testing::Values(Forms[4], Forms[5], Forms[7], Forms[8]), FormName);
+                         testing::Values(Forms[4], Forms[5], Forms[8], Forms[9]), FormName);
 
 // A terminal that keeps its picture between the two marks of private mode 2026 never
 // shows a fade step half drawn: every present that sends anything is one such update.

@@ -68,6 +68,8 @@ class Sgr {
   // which terminals read differently.
   void foreground16(uint8_t slot) { parameter(slot < 8 ? 30u + slot : 90u + (slot - 8u)); }
   void background16(uint8_t slot) { parameter(slot < 8 ? 40u + slot : 100u + (slot - 8u)); }
+  // Neither bold nor dim (SGR 22).
+  void normalIntensity() { parameter(22); }
 
  private:
   void parameter(unsigned value);

@@ -131,6 +131,12 @@ void FramePresenter::setColours(const ShownCell& cell, std::string& out) {
     return;
   }
   escape::Sgr sgr(out);
+  // Where a bright colour left bold on, a normal one would still show bright.
+  const bool boldMayBeOn = !coloursKnown_ || foreground_ >= 8;
+  if (foregroundChanges && depth == ColourDepth::Indexed16 && capabilities_.brightSetsBold && cell.foreground < 8 &&
+      boldMayBeOn) {
+    sgr.normalIntensity();
+  }
   const auto emit = [&sgr, depth](InkCode ink, bool foreground) {
     switch (depth) {
       case ColourDepth::TrueColour:
