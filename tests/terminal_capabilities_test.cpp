@@ -133,8 +133,9 @@ TEST(ChooseCapabilities, TakesThePaletteOnlyWhereItWasSeenToWorkOrAskedFor) {
     EXPECT_EQ(chosen.capabilities.palette, c.palette) << c.name;
     EXPECT_FALSE(chosen.reason.empty()) << c.name;
     EXPECT_EQ(chosen.capabilities.ownPalette, c.answers.slots) << c.name << ": given back as answered";
-    // Whatever the form, the console's SGR 90-97 turn bold on.
+    // Whatever the form, the console's SGR 90-97 turn bold on and its cursor takes the cell's colour.
     EXPECT_EQ(chosen.capabilities.brightSetsBold, c.terminal.term == "linux") << c.name;
+    EXPECT_EQ(chosen.capabilities.cursorInCellColour, c.terminal.term == "linux") << c.name;
     if (c.palette == PaletteControl::Osc4) {
       // Several colours a command only where nothing showed the terminal takes just one;
       // tmux takes all sixteen at once.

@@ -437,6 +437,51 @@ TEST(PresentingOnTheLinuxConsole, SendsAFadeStepAsItsOwnPaletteSequences) {
   EXPECT_EQ(out.substr(0, 3), "\x1b]R") << "given back before anything else is written";
 }
 
+// The console draws its cursor in the foreground colour of the cell under it: blanks left
+// black on black after the picture are handed back in the console's own colours, and only
+// when that changes nothing a person sees.
+TEST(PresentingOnTheLinuxConsole, ReleaseHandsTheBlanksAfterTheCursorBackInTheConsolesColours) {
+  struct Case {
+    const char* name;
+    uint8_t character;
+    uint8_t attribute;
+    bool erased;
+  };
+  const Case cases[] = {
+      {"black blanks", ' ', 0x00, true},
+      {"a glyph below", 'x', 0x07, false},
+      {"a blank on blue below", ' ', 0x10, false},
+  };
+  const TerminalCapabilities console{.depth = ColourDepth::Indexed16,
+                                     .palette = PaletteControl::LinuxConsole,
+                                     .erasesInBackground = true,
+                                     .brightSetsBold = true,
+                                     .cursorInCellColour = true};
+  for (const Case& c : cases) {
+    platform::EmulatedPc pc;
+    for (uint8_t row = 0; row < 25; ++row) {
+      for (uint8_t column = 0; column < 80; ++column) {
+        pc.adapter().putCell(column, row, ' ', 0x00);
+      }
+    }
+    pc.adapter().putCell(0, 0, 'Q', 0x1F);
+    pc.adapter().putCell(5, 20, c.character, c.attribute);
+    pc.adapter().setCursorPosition(0, 10);
+    FramePresenter presenter({80, 25}, console);
+    CheckedScreen model(80, 25, console);
+    std::string out;
+    presenter.present(platform::captureFrame(pc), out);
+    presenter.release(platform::captureFrame(pc), out);
+    model.feed(out);
+    EXPECT_TRUE(model.faults().empty()) << c.name;
+    EXPECT_EQ(out.find("\x1b[J") != std::string::npos, c.erased) << c.name;
+    EXPECT_EQ(model.cell(0, 0).glyph, "Q") << c.name;
+    EXPECT_EQ(model.cell(5, 20).glyph, std::string(1, static_cast<char>(c.character))) << c.name;
+    EXPECT_EQ(model.cell(0, 10).background.has_value(), !c.erased) << c.name << ": the cell under the cursor";
+    EXPECT_EQ(model.cursorRow(), 10) << c.name;
+  }
+}
+
 TEST(PresentingWithThePalette, SuspendGivesThePaletteBackAndTheRedrawSetsItAgain) {
   platform::EmulatedPc pc;
   FramePresenter presenter({80, 25}, {ColourDepth::TrueColour, PaletteControl::Osc4, true});

@@ -408,6 +408,8 @@ class ScreenModel {
       column_ = numbers.size() > 1 ? std::min(std::max(1, numbers[1]) - 1, columns_ - 1) : 0;
     } else if (final == 'J' && numbers == std::vector<int>{2}) {
       std::fill(cells_.begin(), cells_.end(), blank());
+    } else if (final == 'J' && !anyNumber) {
+      std::fill(cells_.begin() + row_ * columns_ + column_, cells_.end(), blank());
     } else if (final == 'r') {
       marginTop_ = anyNumber ? std::max(1, numbers[0]) - 1 : 0;
       marginBottom_ = anyNumber && numbers.size() > 1 && numbers[1] > 0 ? numbers[1] - 1 : rows_ - 1;

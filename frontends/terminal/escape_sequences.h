@@ -51,6 +51,8 @@ void deleteLines(unsigned count, std::string& out);
 void insertLines(unsigned count, std::string& out);
 // Blanks `count` cells from the cursor on in the current background; the cursor stays.
 void eraseCharacters(unsigned count, std::string& out);
+// From the cursor to the end of the screen, in the current colours.
+void eraseBelow(std::string& out);
 
 // ---- Select graphic rendition ---------------------------------------------------------
 // One SGR sequence collected from parts: CSI p ; p ; ... m.

@@ -100,6 +100,20 @@ bool FramePresenter::blinkShows(const platform::Frame& frame) const {
   return false;
 }
 
+bool FramePresenter::onlyBlackBlanksFrom(const platform::Frame& frame, uint8_t column, uint8_t row) {
+  constexpr platform::Rgb8 Black{0, 0, 0};
+  for (size_t cell = static_cast<size_t>(row) * ScreenColumns + column; cell < size_t{ScreenColumns} * ScreenRows; ++cell) {
+    const auto cellColumn = static_cast<uint8_t>(cell % ScreenColumns);
+    const auto cellRow = static_cast<uint8_t>(cell / ScreenColumns);
+    const uint8_t attribute = frame.attribute(cellColumn, cellRow);
+    if (!cp437::showsBlank(frame.character(cellColumn, cellRow)) ||
+        !(frame.colourRgb(platform::attributeBackground(attribute)) == Black)) {
+      return false;
+    }
+  }
+  return true;
+}
+
 uint8_t FramePresenter::firstShownRow(const platform::Frame& frame) const {
   return size_.rows < ScreenRows && frame.cursorRow >= ScreenRows - 1 ? 1 : 0;
 }
@@ -454,6 +468,11 @@ void FramePresenter::release(const platform::Frame& frame, std::string& out) {
     const int row = std::max(0, frame.cursorRow - firstRow);
     cursorColumn_ = cursorRow_ = Unknown;
     moveTo(frame.cursorColumn, std::min(row, shownRows() - 1), out);
+    if (capabilities_.cursorInCellColour && onlyBlackBlanksFrom(frame, frame.cursorColumn, frame.cursorRow)) {
+      // The cells keep the picture's colours, often black on black: in the terminal's own
+      // colours the cursor and what the shell writes next show, and the screen looks the same.
+      escape::eraseBelow(out);
+    }
   } else {
     escape::cursorPosition(0, std::min<int>(3, size_.rows - 1), out);
   }
