@@ -133,9 +133,11 @@ TEST(ChooseCapabilities, TakesThePaletteOnlyWhereItWasSeenToWorkOrAskedFor) {
     EXPECT_EQ(chosen.capabilities.palette, c.palette) << c.name;
     EXPECT_FALSE(chosen.reason.empty()) << c.name;
     EXPECT_EQ(chosen.capabilities.ownPalette, c.answers.slots) << c.name << ": given back as answered";
-    // Whatever the form, the console's SGR 90-97 turn bold on and its cursor takes the cell's colour.
+    // Whatever the form: the console's SGR 90-97 turn bold on, its cursor takes the cell's
+    // colour, and on a framebuffer a slot's colour shows only where it draws again.
     EXPECT_EQ(chosen.capabilities.brightSetsBold, c.terminal.term == "linux") << c.name;
     EXPECT_EQ(chosen.capabilities.cursorInCellColour, c.terminal.term == "linux") << c.name;
+    EXPECT_EQ(chosen.capabilities.paletteShowsOnRedraw, c.terminal.term == "linux") << c.name;
     if (c.palette == PaletteControl::Osc4) {
       // Several colours a command only where nothing showed the terminal takes just one;
       // tmux takes all sixteen at once.

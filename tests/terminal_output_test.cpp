@@ -482,6 +482,30 @@ TEST(PresentingOnTheLinuxConsole, ReleaseHandsTheBlanksAfterTheCursorBackInTheCo
   }
 }
 
+// On a framebuffer the console colours a cell as it draws it: a fade step that changes only
+// the palette draws every cell again, and one that changes nothing draws nothing.
+TEST(PresentingOnTheLinuxConsole, DrawsEveryCellAgainAfterAPaletteChangeWhereTheConsoleNeedsIt) {
+  for (const bool needsIt : {false, true}) {
+    platform::EmulatedPc pc;
+    pc.adapter().putCell(10, 3, 'A', 0x1E);
+    TerminalCapabilities console{.depth = ColourDepth::Indexed16, .palette = PaletteControl::LinuxConsole};
+    console.paletteShowsOnRedraw = needsIt;
+    FramePresenter presenter({80, 25}, console);
+    CheckedScreen model(80, 25, console);
+    std::string out;
+    presenter.present(platform::captureFrame(pc), out);
+    out.clear();
+    pc.adapter().dac()[1] = {0, 0, 20};
+    presenter.present(platform::captureFrame(pc), out);
+    model.feed(out);
+    EXPECT_EQ(out.find('A') != std::string::npos, needsIt) << needsIt;
+    EXPECT_EQ(model.cell(10, 3).glyph, needsIt ? "A" : " ") << "a model fed the step alone, " << needsIt;
+    out.clear();
+    presenter.present(platform::captureFrame(pc), out);
+    EXPECT_EQ(out, "") << needsIt;
+  }
+}
+
 TEST(PresentingWithThePalette, SuspendGivesThePaletteBackAndTheRedrawSetsItAgain) {
   platform::EmulatedPc pc;
   FramePresenter presenter({80, 25}, {ColourDepth::TrueColour, PaletteControl::Osc4, true});

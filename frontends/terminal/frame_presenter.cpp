@@ -401,6 +401,9 @@ void FramePresenter::draw(const platform::Frame& frame, std::string& out) {
   const size_t beforePalette = out.size();
   presentPalette(frame, out);
   const bool slotsSent = out.size() != beforePalette;
+  if (slotsSent && capabilities_.paletteShowsOnRedraw) {
+    shown_.fill(UnknownCell);
+  }
   const Inks inks = inksFor(frame);
   const int lines = std::min<int>(shownRows(), ScreenRows - firstRow);
   for (int line = 0; line < lines; ++line) {

@@ -86,16 +86,23 @@ struct ConsoleCase {
   size_t fadeLevels;  // distinct brightness levels at least seen while the title fades in
 };
 
-// The console's glyphs (in text mode the VGA BIOS's font, which the kernel keeps) that
-// differ from our font: these cells are compared by colour only. Measured on the show's
-// screens: the hyphen and the zero.
-const std::set<uint8_t> GlyphsDrawnDifferently{'-', '0'};
+// The console's glyphs that differ from our font: these cells are compared by colour only.
+// Measured on the show's screens. In text mode the VGA BIOS's font, which the kernel
+// keeps: the hyphen and the zero.
+const std::set<uint8_t> TextModeGlyphsDrawnDifferently{'-', '0'};
+// On a framebuffer the kernel's own 8x16 font: the hyphen, the zero, M, T, W, Y, f, m, v, w,
+// x, the middle dot and the small square.
+const std::set<uint8_t> FramebufferGlyphsDrawnDifferently{'-', '0', 'M', 'T', 'W', 'Y', 'f',
+                                                            'm', 'v', 'w', 'x', 0xFA, 0xFE};
 
 class Screens {
  public:
   Screens(const ConsoleCase& form) : form_(form) {}
 
   size_t cellWidth() const { return form_.console == Console::TextMode ? 9 : 8; }
+  const std::set<uint8_t>& glyphsDrawnDifferently() const {
+    return form_.console == Console::TextMode ? TextModeGlyphsDrawnDifferently : FramebufferGlyphsDrawnDifferently;
+  }
   // The channel tolerance: QEMU's text mode turns the DAC's 6 bits into 8 exactly, the
   // framebuffer keeps 5 or 6 bits a channel (RGB 565).
   int tolerance() const { return form_.console == Console::TextMode ? 4 : 8; }
@@ -147,7 +154,7 @@ class Screens {
         const auto column = static_cast<uint8_t>(x / cellWidth());
         const auto row = static_cast<uint8_t>(y / render::CellHeight);
         const Rgb8 wanted = expectedPixel(frame, expected, column, row, x % cellWidth(), y % render::CellHeight);
-        if (sum > 0 && wanted == Rgb8{0, 0, 0} && !GlyphsDrawnDifferently.contains(frame.character(column, row))) {
+        if (sum > 0 && wanted == Rgb8{0, 0, 0} && !glyphsDrawnDifferently().contains(frame.character(column, row))) {
           return std::nullopt;
         }
         level += sum;
@@ -173,7 +180,7 @@ class Screens {
     const Rgb8 foreground = shownColour(form_.form, colours.foreground, true);
     const Rgb8 background = shownColour(form_.form, colours.background, false);
     const bool cursorHere = frame.cursorVisible() && frame.cursorColumn == column && frame.cursorRow == row;
-    const bool byColourOnly = cursorHere || GlyphsDrawnDifferently.contains(character);
+    const bool byColourOnly = cursorHere || glyphsDrawnDifferently().contains(character);
     for (size_t y = 0; y < render::CellHeight; ++y) {
       for (size_t x = 0; x < cellWidth(); ++x) {
         const Rgb8 wanted = expectedPixel(frame, expected, column, row, x, y);
