@@ -122,8 +122,8 @@ TEST(ChooseCapabilities, TakesThePaletteOnlyWhereItWasSeenToWorkOrAskedFor) {
        ColourDepth::Indexed256, PaletteControl::None},
       {"--colour=16", ColourChoice::Indexed16, described("xterm-256color", 256, "truecolor"), none,
        PaletteCheck::NotMade, ColourDepth::Indexed16, PaletteControl::None},
-      {"--colour=16 on the Linux console", ColourChoice::Indexed16, described("linux", 8), none,
-       PaletteCheck::NotMade, ColourDepth::Indexed16, PaletteControl::None},
+      {"--colour=16 on the Linux console", ColourChoice::Indexed16, described("linux", 8), none, PaletteCheck::NotMade,
+       ColourDepth::Indexed16, PaletteControl::None},
       {"--colour=none", ColourChoice::None, described("xterm-256color", 256), answered, PaletteCheck::NotMade,
        ColourDepth::None, PaletteControl::None},
   };

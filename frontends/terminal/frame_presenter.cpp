@@ -102,7 +102,8 @@ bool FramePresenter::blinkShows(const platform::Frame& frame) const {
 
 bool FramePresenter::onlyBlackBlanksFrom(const platform::Frame& frame, uint8_t column, uint8_t row) {
   constexpr platform::Rgb8 Black{0, 0, 0};
-  for (size_t cell = static_cast<size_t>(row) * ScreenColumns + column; cell < size_t{ScreenColumns} * ScreenRows; ++cell) {
+  for (size_t cell = static_cast<size_t>(row) * ScreenColumns + column; cell < size_t{ScreenColumns} * ScreenRows;
+       ++cell) {
     const auto cellColumn = static_cast<uint8_t>(cell % ScreenColumns);
     const auto cellRow = static_cast<uint8_t>(cell / ScreenColumns);
     const uint8_t attribute = frame.attribute(cellColumn, cellRow);

@@ -80,10 +80,10 @@ Rgb8 shownColour(Form form, Rgb8 colour, bool foreground) {
 
 struct ConsoleCase {
   const char* name;
-  Console console;
   const char* colour;
-  Form form;
   size_t fadeLevels;  // distinct brightness levels at least seen while the title fades in
+  Console console;
+  Form form;
 };
 
 // The console's glyphs that differ from our font: these cells are compared by colour only.
@@ -92,8 +92,8 @@ struct ConsoleCase {
 const std::set<uint8_t> TextModeGlyphsDrawnDifferently{'-', '0'};
 // On a framebuffer the kernel's own 8x16 font: the hyphen, the zero, M, T, W, Y, f, m, v, w,
 // x, the middle dot and the small square.
-const std::set<uint8_t> FramebufferGlyphsDrawnDifferently{'-', '0', 'M', 'T', 'W', 'Y', 'f',
-                                                            'm', 'v', 'w', 'x', 0xFA, 0xFE};
+const std::set<uint8_t> FramebufferGlyphsDrawnDifferently{'-', '0', 'M', 'T', 'W',  'Y', 'f',
+                                                          'm', 'v', 'w', 'x', 0xFA, 0xFE};
 
 class Screens {
  public:
@@ -300,11 +300,11 @@ TEST_P(ShowOnTheLinuxConsole, PlaysTheWholeShowAsTheRendererDrawsItAndGivesTheCo
 }
 
 const ConsoleCase Cases[] = {
-    {"TextModePalette", Console::TextMode, "auto", Form::Exact, 4},
-    {"TextMode24bit", Console::TextMode, "24bit", Form::TrueColour, 2},
-    {"TextMode256", Console::TextMode, "256", Form::Indexed256, 2},
-    {"TextMode16", Console::TextMode, "16", Form::Exact, 2},
-    {"FramebufferPalette", Console::Framebuffer, "auto", Form::Exact, 4},
+    {"TextModePalette", "auto", 4, Console::TextMode, Form::Exact},
+    {"TextMode24bit", "24bit", 2, Console::TextMode, Form::TrueColour},
+    {"TextMode256", "256", 2, Console::TextMode, Form::Indexed256},
+    {"TextMode16", "16", 2, Console::TextMode, Form::Exact},
+    {"FramebufferPalette", "auto", 4, Console::Framebuffer, Form::Exact},
 };
 INSTANTIATE_TEST_SUITE_P(Consoles, ShowOnTheLinuxConsole, testing::ValuesIn(Cases),
                          [](const testing::TestParamInfo<ConsoleCase>& param) { return param.param.name; });
