@@ -20,7 +20,7 @@ namespace testing_terminal {
 class CheckedScreen : public ScreenModel {
  public:
   CheckedScreen(int columns, int rows, const terminal::TerminalCapabilities& capabilities = {})
-      : ScreenModel(columns, rows, capabilities.erasesInBackground),
+      : ScreenModel(columns, rows, capabilities.erasesInBackground, capabilities.brightSetsBold),
         columns_(columns),
         rows_(rows),
         // libvterm knows neither the Linux console's palette sequences (unterminated, they

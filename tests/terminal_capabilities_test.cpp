@@ -122,6 +122,8 @@ TEST(ChooseCapabilities, TakesThePaletteOnlyWhereItWasSeenToWorkOrAskedFor) {
        ColourDepth::Indexed256, PaletteControl::None},
       {"--colour=16", ColourChoice::Indexed16, described("xterm-256color", 256, "truecolor"), none,
        PaletteCheck::NotMade, ColourDepth::Indexed16, PaletteControl::None},
+      {"--colour=16 on the Linux console", ColourChoice::Indexed16, described("linux", 8), none, PaletteCheck::NotMade,
+       ColourDepth::Indexed16, PaletteControl::None},
       {"--colour=none", ColourChoice::None, described("xterm-256color", 256), answered, PaletteCheck::NotMade,
        ColourDepth::None, PaletteControl::None},
   };
@@ -131,6 +133,11 @@ TEST(ChooseCapabilities, TakesThePaletteOnlyWhereItWasSeenToWorkOrAskedFor) {
     EXPECT_EQ(chosen.capabilities.palette, c.palette) << c.name;
     EXPECT_FALSE(chosen.reason.empty()) << c.name;
     EXPECT_EQ(chosen.capabilities.ownPalette, c.answers.slots) << c.name << ": given back as answered";
+    // Whatever the form: the console's SGR 90-97 turn bold on, its cursor takes the cell's
+    // colour, and on a framebuffer a slot's colour shows only where it draws again.
+    EXPECT_EQ(chosen.capabilities.brightSetsBold, c.terminal.term == "linux") << c.name;
+    EXPECT_EQ(chosen.capabilities.cursorInCellColour, c.terminal.term == "linux") << c.name;
+    EXPECT_EQ(chosen.capabilities.paletteShowsOnRedraw, c.terminal.term == "linux") << c.name;
     if (c.palette == PaletteControl::Osc4) {
       // Several colours a command only where nothing showed the terminal takes just one;
       // tmux takes all sixteen at once.

@@ -297,7 +297,12 @@ const FormCase Forms[] = {
     {"Colours16", {ColourDepth::Indexed16, PaletteControl::None, false}},
     {"NoColour", {ColourDepth::None, PaletteControl::None, false}},
     {"XtermPalette", {ColourDepth::TrueColour, PaletteControl::Osc4, true, false, 7, true}},
-    {"LinuxConsolePalette", {ColourDepth::Indexed16, PaletteControl::LinuxConsole, true}},
+    {"LinuxConsolePalette",
+     {.depth = ColourDepth::Indexed16,
+      .palette = PaletteControl::LinuxConsole,
+      .erasesInBackground = true,
+      .brightSetsBold = true}},
+    {"LinuxConsole16", {.depth = ColourDepth::Indexed16, .erasesInBackground = true, .brightSetsBold = true}},
     {"TrueColourSynchronized", {ColourDepth::TrueColour, PaletteControl::None, true, true}},
     {"XtermPaletteSynchronized", {ColourDepth::TrueColour, PaletteControl::Osc4, true, true}},
     {"PaletteOneColourPerCommand", {ColourDepth::TrueColour, PaletteControl::Osc4, true, false, 1}},
@@ -402,7 +407,7 @@ TEST_P(PresentingInEachForm, ReleaseGivesThePaletteBackAndKeepsThePictureInItsCo
 const auto FormName = [](const testing::TestParamInfo<FormCase>& param) { return param.param.name; };
 INSTANTIATE_TEST_SUITE_P(Forms, PresentingInEachForm, testing::ValuesIn(Forms), FormName);
 INSTANTIATE_TEST_SUITE_P(PaletteForms, PresentingThroughThePalette,
-                         testing::Values(Forms[4], Forms[5], Forms[7], Forms[8]), FormName);
+                         testing::Values(Forms[4], Forms[5], Forms[8], Forms[9]), FormName);
 
 // A terminal that keeps its picture between the two marks of private mode 2026 never
 // shows a fade step half drawn: every present that sends anything is one such update.
@@ -441,6 +446,75 @@ TEST(PresentingOnTheLinuxConsole, SendsAFadeStepAsItsOwnPaletteSequences) {
   out.clear();
   presenter.release(platform::captureFrame(pc), out);
   EXPECT_EQ(out.substr(0, 3), "\x1b]R") << "given back before anything else is written";
+}
+
+// The console draws its cursor in the foreground colour of the cell under it: blanks left
+// black on black after the picture are handed back in the console's own colours, and only
+// when that changes nothing a person sees.
+TEST(PresentingOnTheLinuxConsole, ReleaseHandsTheBlanksAfterTheCursorBackInTheConsolesColours) {
+  struct Case {
+    const char* name;
+    uint8_t character;
+    uint8_t attribute;
+    bool erased;
+  };
+  const Case cases[] = {
+      {"black blanks", ' ', 0x00, true},
+      {"a glyph below", 'x', 0x07, false},
+      {"a blank on blue below", ' ', 0x10, false},
+  };
+  const TerminalCapabilities console{.depth = ColourDepth::Indexed16,
+                                     .palette = PaletteControl::LinuxConsole,
+                                     .erasesInBackground = true,
+                                     .brightSetsBold = true,
+                                     .cursorInCellColour = true};
+  for (const Case& c : cases) {
+    platform::EmulatedPc pc;
+    for (uint8_t row = 0; row < 25; ++row) {
+      for (uint8_t column = 0; column < 80; ++column) {
+        pc.adapter().putCell(column, row, ' ', 0x00);
+      }
+    }
+    pc.adapter().putCell(0, 0, 'Q', 0x1F);
+    pc.adapter().putCell(5, 20, c.character, c.attribute);
+    pc.adapter().setCursorPosition(0, 10);
+    FramePresenter presenter({80, 25}, console);
+    CheckedScreen model(80, 25, console);
+    std::string out;
+    presenter.present(platform::captureFrame(pc), out);
+    presenter.release(platform::captureFrame(pc), out);
+    model.feed(out);
+    EXPECT_TRUE(model.faults().empty()) << c.name;
+    EXPECT_EQ(out.find("\x1b[J") != std::string::npos, c.erased) << c.name;
+    EXPECT_EQ(model.cell(0, 0).glyph, "Q") << c.name;
+    EXPECT_EQ(model.cell(5, 20).glyph, std::string(1, static_cast<char>(c.character))) << c.name;
+    EXPECT_EQ(model.cell(0, 10).background.has_value(), !c.erased) << c.name << ": the cell under the cursor";
+    EXPECT_EQ(model.cursorRow(), 10) << c.name;
+  }
+}
+
+// On a framebuffer the console colours a cell as it draws it: a fade step that changes only
+// the palette draws every cell again, and one that changes nothing draws nothing.
+TEST(PresentingOnTheLinuxConsole, DrawsEveryCellAgainAfterAPaletteChangeWhereTheConsoleNeedsIt) {
+  for (const bool needsIt : {false, true}) {
+    platform::EmulatedPc pc;
+    pc.adapter().putCell(10, 3, 'A', 0x1E);
+    TerminalCapabilities console{.depth = ColourDepth::Indexed16, .palette = PaletteControl::LinuxConsole};
+    console.paletteShowsOnRedraw = needsIt;
+    FramePresenter presenter({80, 25}, console);
+    CheckedScreen model(80, 25, console);
+    std::string out;
+    presenter.present(platform::captureFrame(pc), out);
+    out.clear();
+    pc.adapter().dac()[1] = {0, 0, 20};
+    presenter.present(platform::captureFrame(pc), out);
+    model.feed(out);
+    EXPECT_EQ(out.find('A') != std::string::npos, needsIt) << needsIt;
+    EXPECT_EQ(model.cell(10, 3).glyph, needsIt ? "A" : " ") << "a model fed the step alone, " << needsIt;
+    out.clear();
+    presenter.present(platform::captureFrame(pc), out);
+    EXPECT_EQ(out, "") << needsIt;
+  }
 }
 
 TEST(PresentingWithThePalette, SuspendGivesThePaletteBackAndTheRedrawSetsItAgain) {

@@ -50,10 +50,13 @@ class ScreenModel {
  public:
   // `backgroundColourErase`: erased and inserted cells take the current background, as
   // terminals with terminfo's "bce" do; otherwise they take the default colours.
-  ScreenModel(int columns, int rows, bool backgroundColourErase = false)
+  // `brightSetsBold`: SGR in the Linux console's manner, where 90-97 set bold as well, bold
+  // makes 30-37 bright until SGR 22 or 0, and 100-107 are 40-47.
+  ScreenModel(int columns, int rows, bool backgroundColourErase = false, bool brightSetsBold = false)
       : columns_(columns),
         rows_(rows),
         backgroundColourErase_(backgroundColourErase),
+        brightSetsBold_(brightSetsBold),
         cells_(static_cast<size_t>(columns * rows)),
         marginBottom_(rows - 1) {
     resetPalette();
@@ -189,7 +192,11 @@ class ScreenModel {
       lineFeed();
       pendingWrap_ = false;
     }
-    at(column_, row_) = {std::move(glyph), foreground_, background_};
+    Ink foreground = foreground_;
+    if (bold_ && foreground.kind == Ink::Kind::Indexed && foreground.index < 8) {
+      foreground.index += 8;
+    }
+    at(column_, row_) = {std::move(glyph), foreground, background_};
     if (column_ + 1 < columns_) {
       ++column_;
     } else {
@@ -401,6 +408,8 @@ class ScreenModel {
       column_ = numbers.size() > 1 ? std::min(std::max(1, numbers[1]) - 1, columns_ - 1) : 0;
     } else if (final == 'J' && numbers == std::vector<int>{2}) {
       std::fill(cells_.begin(), cells_.end(), blank());
+    } else if (final == 'J' && !anyNumber) {
+      std::fill(cells_.begin() + row_ * columns_ + column_, cells_.end(), blank());
     } else if (final == 'r') {
       marginTop_ = anyNumber ? std::max(1, numbers[0]) - 1 : 0;
       marginBottom_ = anyNumber && numbers.size() > 1 && numbers[1] > 0 ? numbers[1] - 1 : rows_ - 1;
@@ -448,6 +457,14 @@ class ScreenModel {
       if (code == 0) {
         foreground_ = {};
         background_ = {};
+        bold_ = false;
+      } else if (brightSetsBold_ && (code == 1 || code == 22)) {
+        bold_ = code == 1;
+      } else if (brightSetsBold_ && code >= 90 && code <= 97) {
+        foreground_ = {Ink::Kind::Indexed, {}, code - 90};
+        bold_ = true;
+      } else if (brightSetsBold_ && code >= 100 && code <= 107) {
+        background_ = {Ink::Kind::Indexed, {}, code - 100};
       } else if ((code == 38 || code == 48) && k + 4 < numbers.size() && numbers[k + 1] == 2) {
         const platform::Rgb8 colour{static_cast<uint8_t>(numbers[k + 2]), static_cast<uint8_t>(numbers[k + 3]),
                                     static_cast<uint8_t>(numbers[k + 4])};
@@ -474,6 +491,8 @@ class ScreenModel {
   int columns_;
   int rows_;
   bool backgroundColourErase_;
+  bool brightSetsBold_;
+  bool bold_ = false;
   std::vector<RawCell> cells_;
   std::array<platform::Rgb8, 256> palette_{};
   int slotsSet_ = 0;

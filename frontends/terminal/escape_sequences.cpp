@@ -76,6 +76,10 @@ void resetScrollMargins(std::string& out) {
 void deleteLines(unsigned count, std::string& out) { csi({count}, 'M', out); }
 void insertLines(unsigned count, std::string& out) { csi({count}, 'L', out); }
 void eraseCharacters(unsigned count, std::string& out) { csi({count}, 'X', out); }
+void eraseBelow(std::string& out) {
+  out += Csi;
+  out.push_back('J');
+}
 
 Sgr::~Sgr() {
   if (!empty_) {

@@ -51,6 +51,8 @@ void deleteLines(unsigned count, std::string& out);
 void insertLines(unsigned count, std::string& out);
 // Blanks `count` cells from the cursor on in the current background; the cursor stays.
 void eraseCharacters(unsigned count, std::string& out);
+// From the cursor to the end of the screen, in the current colours.
+void eraseBelow(std::string& out);
 
 // ---- Select graphic rendition ---------------------------------------------------------
 // One SGR sequence collected from parts: CSI p ; p ; ... m.
@@ -68,6 +70,8 @@ class Sgr {
   // which terminals read differently.
   void foreground16(uint8_t slot) { parameter(slot < 8 ? 30u + slot : 90u + (slot - 8u)); }
   void background16(uint8_t slot) { parameter(slot < 8 ? 40u + slot : 100u + (slot - 8u)); }
+  // Neither bold nor dim (SGR 22).
+  void normalIntensity() { parameter(22); }
 
  private:
   void parameter(unsigned value);

@@ -100,6 +100,21 @@ bool FramePresenter::blinkShows(const platform::Frame& frame) const {
   return false;
 }
 
+bool FramePresenter::onlyBlackBlanksFrom(const platform::Frame& frame, uint8_t column, uint8_t row) {
+  constexpr platform::Rgb8 Black{0, 0, 0};
+  for (size_t cell = static_cast<size_t>(row) * ScreenColumns + column; cell < size_t{ScreenColumns} * ScreenRows;
+       ++cell) {
+    const auto cellColumn = static_cast<uint8_t>(cell % ScreenColumns);
+    const auto cellRow = static_cast<uint8_t>(cell / ScreenColumns);
+    const uint8_t attribute = frame.attribute(cellColumn, cellRow);
+    if (!cp437::showsBlank(frame.character(cellColumn, cellRow)) ||
+        !(frame.colourRgb(platform::attributeBackground(attribute)) == Black)) {
+      return false;
+    }
+  }
+  return true;
+}
+
 uint8_t FramePresenter::firstShownRow(const platform::Frame& frame) const {
   return size_.rows < ScreenRows && frame.cursorRow >= ScreenRows - 1 ? 1 : 0;
 }
@@ -131,6 +146,12 @@ void FramePresenter::setColours(const ShownCell& cell, std::string& out) {
     return;
   }
   escape::Sgr sgr(out);
+  // Where a bright colour left bold on, a normal one would still show bright.
+  const bool boldMayBeOn = !coloursKnown_ || foreground_ >= 8;
+  if (foregroundChanges && depth == ColourDepth::Indexed16 && capabilities_.brightSetsBold && cell.foreground < 8 &&
+      boldMayBeOn) {
+    sgr.normalIntensity();
+  }
   const auto emit = [&sgr, depth](InkCode ink, bool foreground) {
     switch (depth) {
       case ColourDepth::TrueColour:
@@ -381,6 +402,9 @@ void FramePresenter::draw(const platform::Frame& frame, std::string& out) {
   const size_t beforePalette = out.size();
   presentPalette(frame, out);
   const bool slotsSent = out.size() != beforePalette;
+  if (slotsSent && capabilities_.paletteShowsOnRedraw) {
+    shown_.fill(UnknownCell);
+  }
   const Inks inks = inksFor(frame);
   const int lines = std::min<int>(shownRows(), ScreenRows - firstRow);
   for (int line = 0; line < lines; ++line) {
@@ -448,6 +472,11 @@ void FramePresenter::release(const platform::Frame& frame, std::string& out) {
     const int row = std::max(0, frame.cursorRow - firstRow);
     cursorColumn_ = cursorRow_ = Unknown;
     moveTo(frame.cursorColumn, std::min(row, shownRows() - 1), out);
+    if (capabilities_.cursorInCellColour && onlyBlackBlanksFrom(frame, frame.cursorColumn, frame.cursorRow)) {
+      // The cells keep the picture's colours, often black on black: in the terminal's own
+      // colours the cursor and what the shell writes next show, and the screen looks the same.
+      escape::eraseBelow(out);
+    }
   } else {
     escape::cursorPosition(0, std::min<int>(3, size_.rows - 1), out);
   }

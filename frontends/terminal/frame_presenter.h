@@ -82,6 +82,8 @@ class FramePresenter {
   // The first screen row the terminal shows: 1 on a 24-row terminal while the cursor stands
   // on row 25, as a real 24-row screen would have scrolled, else 0.
   uint8_t firstShownRow(const platform::Frame& frame) const;
+  // Whether every cell from (column, row) to the end of the frame is a blank on black.
+  static bool onlyBlackBlanksFrom(const platform::Frame& frame, uint8_t column, uint8_t row);
   uint8_t shownRows() const;
   // What present() sends, without the marks of a synchronized update.
   void draw(const platform::Frame& frame, std::string& out);

@@ -158,6 +158,9 @@ ColourDecision chooseCapabilities(ColourChoice choice, const TerminalDescription
       answers.synchronizedOutput == ModeSupport::Set || answers.synchronizedOutput == ModeSupport::Reset;
   capabilities.ownPalette = answers.slots;
   capabilities.paletteDrawnLate = answers.version.view().starts_with("XTerm(");
+  capabilities.brightSetsBold = isLinuxConsole(terminal);
+  capabilities.cursorInCellColour = isLinuxConsole(terminal);
+  capabilities.paletteShowsOnRedraw = isLinuxConsole(terminal);
   const PaletteControl paletteForm = isLinuxConsole(terminal) ? PaletteControl::LinuxConsole : PaletteControl::Osc4;
   // Every terminal that answers the palette query takes 24-bit colours as well, whatever
   // its terminfo entry says (xterm's is "xterm", with 8 colours).

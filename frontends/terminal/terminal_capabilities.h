@@ -46,6 +46,16 @@ struct TerminalCapabilities {
   // The terminal takes new slot colours at once but draws them only at its next screen
   // update (xterm): each palette change is followed by one.
   bool paletteDrawnLate = false;
+  // SGR 90-97 also set bold, which 30-37 keep until SGR 22 or 0 (the Linux console): a
+  // normal colour after a bright one needs normal intensity named.
+  bool brightSetsBold = false;
+  // The cursor shows in the foreground colour of the cell under it (the Linux console), so
+  // it is invisible over a blank left black on black.
+  bool cursorInCellColour = false;
+  // A new slot colour shows only in cells drawn after it (the Linux console on a
+  // framebuffer, whatever it runs on: nothing tells): each palette change is followed by
+  // every cell drawn again.
+  bool paletteShowsOnRedraw = false;
   // The terminal's own colours of the 16 slots, as it answered at start: what the palette
   // is given back as (a theme the user's shell set included). A slot that did not answer
   // is reset to the terminal's default.
