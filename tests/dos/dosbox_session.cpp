@@ -123,6 +123,9 @@ Session::Session(const std::filesystem::path& programs, const Options& options) 
   std::filesystem::copy_file(programs / "QPROBE.COM", drive_ / "QPROBE.COM");
   if (options.dataFileName) {
     writeFile(drive_ / *options.dataFileName, options.dataFile);
+    if (options.dataFileSize > options.dataFile.size()) {
+      std::filesystem::resize_file(drive_ / *options.dataFileName, options.dataFileSize);
+    }
   }
   std::vector<std::string> batch{"@ECHO OFF"};
   if (options.breakKey) {
@@ -136,6 +139,9 @@ Session::Session(const std::filesystem::path& programs, const Options& options) 
   const std::vector<std::string> ladder = exitCodeLadder();
   batch.insert(batch.end(), ladder.begin(), ladder.end());
   batch.emplace_back("QPROBE STATE > AFTER.TXT");
+  if (options.holdScreen) {
+    batch.emplace_back("QPROBE HOLD");
+  }
   writeFile(drive_ / "RUN.BAT", dosLines(batch));
   writeFile(root_ / "dosbox.conf", configuration(drive_));
 

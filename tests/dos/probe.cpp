@@ -3,6 +3,7 @@
 //                    BIOS tick count (18.2 Hz)
 //   QPROBE KEYS      types Enter, Esc, Enter, Enter ahead, for a show run without waits
 //   QPROBE BREAKKEY  stays resident and turns Ctrl+Scroll Lock into Ctrl-Break
+//   QPROBE HOLD      waits for a key and shows nothing, so that the screen can be looked at
 // Debian's DOSBox gives a Ctrl-Break key press no effect, where an AT BIOS empties the
 // type-ahead, stores a 0000h key and calls int 1Bh. BREAKKEY does that on the Break key's
 // own scan code (46h, the Scroll Lock key's) while Ctrl is down, so the tests can press it.
@@ -147,6 +148,12 @@ void typeAhead() {
   }
 }
 
+// int 16h AH=00h: waits for a key and takes it.
+void waitForKey() {
+  Registers registers{highLow(0x00, 0), 0, 0, 0, 0, 0};
+  callInterrupt<0x16>(registers);
+}
+
 [[noreturn]] void stayResidentWithBreakKey() {
   probePreviousKeyboard = platform::dos::readVector(0x09);
   platform::dos::writeVector(0x09,
@@ -186,8 +193,10 @@ extern "C" [[noreturn]] void comMain() {
     typeAhead();
   } else if (commandIs("BREAKKEY")) {
     stayResidentWithBreakKey();
+  } else if (commandIs("HOLD")) {
+    waitForKey();
   } else {
-    write("usage: QPROBE STATE|KEYS|BREAKKEY\r\n");
+    write("usage: QPROBE STATE|KEYS|BREAKKEY|HOLD\r\n");
     finish(1);
   }
   finish(0);
