@@ -1,6 +1,6 @@
 // The DOS services the show uses, through int 21h: open, read and close a file, direct
 // console output, the end of the process, and the hooks for device errors and for DOS's
-// break request. Reads come from a read-ahead buffer; a break is acted on after each real read.
+// break request. Files are read ahead in large blocks, with a break acted on after each.
 #include "platform/dos/console_break.h"
 #include "platform/dos/interrupt_vectors.h"
 #include "platform/dos/real_mode.h"
@@ -11,10 +11,11 @@ namespace {
 
 DeviceErrorHook deviceErrorHook = nullptr;
 
-// The loader asks for 128 bytes at a time, and each int 21h read costs far more than the
-// copy (DOSBox: about 30 us a call, so 128-byte reads load 4 MB/s). 8 KB reads cost a
-// 64th of the calls, a break still waits for no more than one of them, and the buffer
-// leaves the segment's stack 11 KB above the 8 KB the linker script demands.
+// The loader asks for 128 bytes at a time. Each int 21h read costs DOSBox 2 to 5 us beyond
+// the copy: 12 to 21 % of a huge file's loading in 128-byte reads, under 0.5 % in 8 KB
+// reads (scripts/measure-dos loading). A larger buffer would gain nothing but take more of
+// the 10 KB the segment has left beyond the 8 KB of stack the linker script keeps. A break
+// waits for one read at most.
 constexpr uint16_t ReadAheadBytes = 8 * 1024;
 
 // The bytes read from one file past what the program has taken of them so far. The show
@@ -95,8 +96,8 @@ uint16_t dosRead(FileHandle handle, uint8_t* buffer, uint16_t size, uint16_t& by
         break;
       }
     }
-    const uint16_t room = static_cast<uint16_t>(size - delivered);
-    const uint16_t held = static_cast<uint16_t>(readAhead.end - readAhead.start);
+    const auto room = static_cast<uint16_t>(size - delivered);
+    const auto held = static_cast<uint16_t>(readAhead.end - readAhead.start);
     const uint16_t count = room < held ? room : held;
     __builtin_memcpy(buffer + delivered, readAhead.bytes + readAhead.start, count);
     readAhead.start = static_cast<uint16_t>(readAhead.start + count);

@@ -244,19 +244,20 @@ struct LinesOverBoundaries {
   size_t line200Start = 0;
 };
 
+constexpr size_t ReadAheadBlockBytes = 8192;  // platform/dos/dos_services.cpp's read-ahead
+
 LinesOverBoundaries linesOverReadAheadBoundaries() {
-  constexpr size_t Boundary = 8192;
   LinesOverBoundaries file;
   std::string& text = file.text;
   bool crLfSplit = false;
   bool tailAcross = false;
   for (size_t number = 1; number <= 250; ++number) {
     size_t length = number * 53 % 170;
-    if (!crLfSplit && text.size() + length + 2 > Boundary) {
-      length = Boundary - 1 - text.size();  // CR the last byte of the first block, LF the first of the next
+    if (!crLfSplit && text.size() + length + 2 > ReadAheadBlockBytes) {
+      length = ReadAheadBlockBytes - 1 - text.size();  // CR the last byte of the first block, LF the first of the next
       crLfSplit = true;
-    } else if (!tailAcross && text.size() + length + 2 > 2 * Boundary - 80) {
-      length = 2 * Boundary + 100 - text.size();  // 80 bytes shown, the rest skipped over the boundary
+    } else if (!tailAcross && text.size() + length + 2 > 2 * ReadAheadBlockBytes - 80) {
+      length = 2 * ReadAheadBlockBytes + 100 - text.size();  // 80 bytes shown, the rest skipped over the boundary
       tailAcross = true;
     }
     if (number == 200) {
@@ -273,7 +274,7 @@ LinesOverBoundaries linesOverReadAheadBoundaries() {
 
 TEST(ShowInDosBox, LoadsAFileOverTheReadAheadsBoundariesExactlyAndStopsAfter200Lines) {
   const LinesOverBoundaries file = linesOverReadAheadBoundaries();
-  ASSERT_GT(file.line200Start, size_t{2 * 8192}) << "both boundaries lie in lines the viewer shows";
+  ASSERT_GT(file.line200Start, 2 * ReadAheadBlockBytes) << "both boundaries lie in lines the viewer shows";
   testing_support::TemporaryDirectory data;
   data.writeFile("Quorbel.dat", file.text);
   std::filesystem::resize_file(data.path() / "Quorbel.dat", HugeFileBytes);
