@@ -11,8 +11,8 @@ namespace {
 
 DeviceErrorHook deviceErrorHook = nullptr;
 
-// The loader asks for 128 bytes at a time. Each int 21h read costs DOSBox 2 to 5 us beyond
-// the copy: 12 to 21 % of a huge file's loading in 128-byte reads, under 0.5 % in 8 KB
+// The loader asks for 128 bytes at a time. Each int 21h read costs DOSBox 2 to 6 us beyond
+// the copy: 12 to 22 % of a huge file's loading in 128-byte reads, under 0.5 % in 8 KB
 // reads (scripts/measure-dos loading). A larger buffer would gain nothing but take more of
 // the 10 KB the segment has left beyond the 8 KB of stack the linker script keeps. A break
 // waits for one read at most.
