@@ -2,6 +2,7 @@
 // straight into the colour text buffer (wrap, scroll, control codes), with the hardware
 // cursor placed through the BIOS after every call, and keys read through int 16h, whose
 // type-ahead buffer keeps keys pressed while the show is busy.
+#include "platform/dos/console_break.h"
 #include "platform/dos/interrupt_vectors.h"
 #include "platform/dos/real_mode.h"
 #include "platform/dos/text_screen.h"
@@ -160,6 +161,8 @@ void startConsole(HaltRoutine onBreak) {
 void closeConsole() { placeCursor(); }
 
 void unhookBreakKey() { dos::unhookBreakKey(); }
+
+void dos::actOnMarkedBreak() { actOnBreak(); }
 
 uint8_t textAttribute() { return console.textAttribute; }
 uint8_t windowRightEdge() { return WindowRightEdge; }

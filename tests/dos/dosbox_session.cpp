@@ -129,6 +129,9 @@ Session::Session(const std::filesystem::path& programs, const Options& options) 
     std::filesystem::create_directories(drive_ / *options.dataFileName);
   } else if (options.dataFileName) {
     writeFile(drive_ / *options.dataFileName, options.dataFile);
+    if (options.dataFileSize > options.dataFile.size()) {
+      std::filesystem::resize_file(drive_ / *options.dataFileName, options.dataFileSize);
+    }
   }
   std::vector<std::string> batch{"@ECHO OFF"};
   if (options.breakKey) {

@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -18,6 +19,7 @@ namespace dosbox {
 struct Options {
   std::optional<std::string> dataFileName;  // none: no data file at all
   std::string dataFile;
+  uint64_t dataFileSize = 0;      // more than dataFile's: a hole of zeros after it, to this size
   bool typeAhead = false;         // Enter, Esc, Enter, Enter typed before the show starts
   bool breakKey = false;          // Ctrl+Scroll Lock is Ctrl-Break
   bool redirectOutput = false;    // standard output into OUTPUT.TXT

@@ -150,6 +150,12 @@ void typeAhead() {
   }
 }
 
+// int 16h AH=00h: waits for a key and takes it.
+void waitForKey() {
+  Registers registers{highLow(0x00, 0), 0, 0, 0, 0, 0};
+  callInterrupt<0x16>(registers);
+}
+
 [[noreturn]] void stayResidentWithBreakKey() {
   probePreviousKeyboard = platform::dos::readVector(0x09);
   platform::dos::writeVector(0x09,

@@ -5,6 +5,9 @@
 #include <filesystem>
 #include <string>
 
+#include "core/show/program.h"
+#include "frontends/headless/scripted_host.h"
+#include "frontends/render/screen_raster.h"
 #include "frontends/render/show_capture.h"
 #include "tests/dos/dosbox_screens.h"
 #include "tests/dos/dosbox_session.h"
@@ -163,6 +166,117 @@ TEST(ShowInDosBox, CtrlBreakAtAKeyWaitEndsWith255AndGivesBackTheCursorAndTheVect
   EXPECT_EQ(session.output(), "");
   // "^C" and a line end below the second caption's line end.
   expectMachineGivenBack(session, "row 14 column 1");
+}
+
+// Far more than DOSBox reads in the time of a test: a file that had to be read to its end
+// would never be done.
+constexpr uint64_t HugeFileBytes = uint64_t{2} << 30;
+
+// The show's key waits with `text` as its data file, as the emulated PC shows them.
+std::vector<platform::Frame> keyWaitsWith(const std::string& text) {
+  testing_support::TemporaryDirectory data;
+  data.writeFile("Quorbel.dat", text);
+  return render::captureShowAtKeyWaits(data.path()).keyWaits;
+}
+
+// A sparse file is all zeros, none of which ends a line: the loader must read it all.
+TEST(ShowInDosBox, CtrlBreakWhileAHugeFileLoadsEndsWith255AndLeavesTheClearedScreenWithItsMark) {
+  const std::vector<platform::Frame> empty = keyWaitsWith("");
+  const platform::Frame& title = empty.at(0);
+  const platform::Frame& cleared = empty.at(1);
+  const platform::Frame broken = keyWaitsWith("^C\r\n").at(1);
+  Options options;
+  options.dataFileName = "QUORBEL.DAT";
+  options.dataFileSize = HugeFileBytes;
+  options.breakKey = true;
+  options.redirectOutput = true;
+  options.holdFinalScreen = true;
+  Session session(Programs, options);
+  ASSERT_EQ(waitForScreen(session, title), "");
+  session.pressKey("space");
+  ASSERT_EQ(waitForScreen(session, cleared), "") << "the viewer's screen, cleared for the loading";
+  session.pressKey("ctrl+Scroll_Lock");
+  // The cursor is back in its start-up shape under the mark, and blinks: a screenshot
+  // without it matches.
+  EXPECT_EQ(waitForScreen(session, broken), "");
+  session.pressKey("space");
+  EXPECT_EQ(session.waitForExitCode(60s), 255) << session.log();
+  EXPECT_EQ(session.output(), "");
+  expectMachineGivenBack(session, "row 2 column 1");
+}
+
+// 250 lines of many lengths, some wider than the screen, over more than two of the DOS
+// layer's 8 KB read-ahead blocks: the CR LF of a line split by the first boundary, the
+// dropped tail of a wide line crossing the second, and a hole of 2 GiB after them.
+struct LinesOverBoundaries {
+  std::string text;
+  size_t line200Start = 0;
+};
+
+constexpr size_t ReadAheadBlockBytes = 8192;  // platform/dos/dos_services.cpp's read-ahead
+
+LinesOverBoundaries linesOverReadAheadBoundaries() {
+  LinesOverBoundaries file;
+  std::string& text = file.text;
+  bool crLfSplit = false;
+  bool tailAcross = false;
+  for (size_t number = 1; number <= 250; ++number) {
+    size_t length = number * 53 % 170;
+    if (!crLfSplit && text.size() + length + 2 > ReadAheadBlockBytes) {
+      length = ReadAheadBlockBytes - 1 - text.size();  // CR the last byte of the first block, LF the first of the next
+      crLfSplit = true;
+    } else if (!tailAcross && text.size() + length + 2 > 2 * ReadAheadBlockBytes - 80) {
+      length = 2 * ReadAheadBlockBytes + 100 - text.size();  // 80 bytes shown, the rest skipped over the boundary
+      tailAcross = true;
+    }
+    if (number == 200) {
+      file.line200Start = text.size();
+    }
+    std::string line = "Line " + std::to_string(number) + ":";
+    for (size_t i = 0; line.size() < length; ++i) {
+      line += static_cast<char>('A' + (number + i) % 26);
+    }
+    text += line.substr(0, length) + "\r\n";
+  }
+  return file;
+}
+
+TEST(ShowInDosBox, LoadsAFileOverTheReadAheadsBoundariesExactlyAndStopsAfter200Lines) {
+  const LinesOverBoundaries file = linesOverReadAheadBoundaries();
+  ASSERT_GT(file.line200Start, 2 * ReadAheadBlockBytes) << "both boundaries lie in lines the viewer shows";
+  testing_support::TemporaryDirectory data;
+  data.writeFile("Quorbel.dat", file.text);
+  std::filesystem::resize_file(data.path() / "Quorbel.dat", HugeFileBytes);
+  // PgDn from line 1 to the last page: lines 24, 47, ... 162, then 178 to 200.
+  constexpr int PageDowns = 8;
+  headless::ScriptedHost host;
+  host.atWait(headless::Input::character(' '));
+  for (int i = 0; i < PageDowns; ++i) {
+    host.atWait(headless::Input::extended(platform::scan::PgDn));
+  }
+  host.atWait(headless::Input::esc()).atWait(headless::Input::character(' ')).atWait(headless::Input::character(' '));
+  std::vector<platform::Frame> pages;
+  host.observeWaits([&pages](platform::EmulatedPc& pc, size_t wait) {
+    if (wait >= 1 && wait <= size_t{PageDowns} + 1) {
+      pages.push_back(platform::captureFrame(pc));
+    }
+  });
+  platform::EmulatedPc pc(&host);
+  pc.dos().setCurrentDirectory(data.path().string());
+  ASSERT_EQ(platform::runProgram(pc, &quorbel::programEntry), testing_support::exited(0));
+  ASSERT_EQ(pages.size(), size_t{PageDowns + 1});
+
+  Options options;
+  options.dataFileName = "QUORBEL.DAT";
+  options.dataFile = file.text;
+  options.dataFileSize = HugeFileBytes;
+  Session session(Programs, options);
+  ASSERT_EQ(waitForScreen(session, keyWaitsWith("").at(0)), "");
+  session.pressKey("space");
+  for (size_t page = 0; page < pages.size(); ++page) {
+    EXPECT_EQ(waitForScreen(session, pages[page]), "") << "after " << page << " PgDn";
+    session.pressKey(page + 1 < pages.size() ? "Next" : "Escape");
+  }
 }
 
 class DataFileName : public testing::TestWithParam<const char*> {};
