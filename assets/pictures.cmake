@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Compiles the picture assets into the source of the three picture constants; editing an
 # asset rebuilds it, and a fault in one fails the build with file:line.
 set(QUORBEL_PICTURE_ASSETS

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // How long a huge Quorbel.dat without a line end takes to load: the loader skips through
 // all of it. Two files of 2 GiB: one written byte by byte (read from the page cache after
 // the first pass), and a sparse one, all hole, whose zero bytes the kernel makes up on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What a terminal frame costs: one fade step of a full picture turned into terminal bytes.
 #include <benchmark/benchmark.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What a window or page frame costs before the graphics library sees it: the title
 // picture drawn into 720x400 RGB pixels, as at every presented fade step.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // How fast the machine plays: a whole show on the virtual clock, and one fade.
 #include <benchmark/benchmark.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the show costs a terminal in bytes, in each colour form: a whole show on the
 // virtual clock with every refresh's frame presented. The counters are bytes, the same on
 // every run; the time is only that of computing them.

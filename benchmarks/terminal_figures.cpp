@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The show in a pseudo-terminal, measured as a person's terminal would meet it: for each
 // colour form and link speed, one whole show whose keys are typed as soon as each picture
 // stands complete, with its bytes, its lateness against the designed schedule, its CPU

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The bounds of the terminal show's ways out, measured in a pseudo-terminal: how long each
 // way out takes while the terminal has stopped reading, and while the loader reads a huge
 // file; and the smallest stack limit the show starts with. Run by scripts/measure-ways-out;

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Cross-compiles the show into a DOS .COM with the build machine's own GNU tools: g++ -m16
 # emits 386 code that runs in real mode (32-bit operations carry size prefixes) and ld lays
 # it out as a flat binary at offset 100h (platform/dos/com.ld). Freestanding: no exceptions,

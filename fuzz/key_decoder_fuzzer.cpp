@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Fuzzes the terminal's key decoder with any byte stream, with expiries of its timers
 // between bytes. Crashes, undefined behaviour and out-of-range container access are the
 // faults looked for (the build checks standard containers' bounds), and a timer outside

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Fuzzes the picture asset parser with any text: it must either give a picture or name what
 // is wrong with it, by a line of the text, and never crash or read out of bounds.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Fuzzes the loader of Quorbel.dat and the pager: any file content, the host's reads cut
 // into random pieces, an injected failure of one file operation, and random keys. Without
 // a failure the lines loaded must be those a plain reading of the format gives; with one

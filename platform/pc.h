@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The machine as the show sees it: I/O ports, the colour text buffer, the BIOS video
 // services, the CRT-style text console and the DOS file and process services.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Facts of the VGA's colour text mode 3 and of the BIOS keyboard, shared by the show, the
 // machines that run it, the front ends that show it and the tools that build its pictures.
 // Plain constants only, so that every build (host, native, build-time tool) can include it.

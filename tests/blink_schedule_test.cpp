@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The blink schedule against the raster it schedules: between two predicted changes the
 // drawn picture stays the same, at each one it changes, and looksTheSame agrees with the
 // pixels.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A break while a large Quorbel.dat loads: heard between two host reads of the file, not
 // after the whole file has been skipped through.
 #include <gtest/gtest.h>

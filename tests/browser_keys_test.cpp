@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The web page's keys: a browser's keydown (key, code, modifiers) to what the BIOS delivers.
 #include "frontends/web/browser_keys.h"
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # scripts/build on a tiny project of its own: one line for each step it takes, nothing when
 # the build is up to date, and a broken source's compiler errors with a failing exit code.
 #   build_script_test.sh SCRIPT

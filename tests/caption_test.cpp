@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Captions centred on a row of the 80-column console.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The show's core may reach nothing but the machine: every symbol its library needs from
 # outside must be the machine's (platform::), its own, or a compiler helper. No heap, no
 # C library, no operating system.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Runs the picture compiler on a broken asset: it must fail and name the file and line.
 execute_process(
   COMMAND ${COMPILER} ${OUTPUT} Broken=${ASSET}

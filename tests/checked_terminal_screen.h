@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Our terminal model and libvterm fed the same bytes. Tests read the model's screen; every
 // feed also checks that libvterm, an implementation we did not write, shows the same
 // glyphs and cursor, and the same colours wherever the two can be compared, so a mistake

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The front ends' command line: every accepted form of an option, the errors that must end
 // the program before it touches the terminal, and the help built from the option table.
 #include "frontends/common/command_line.h"

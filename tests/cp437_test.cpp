@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The code page table over all 256 bytes: what goes out for each screen cell must be one
 // printable character, the one the table file names for it.
 #include "frontends/cp437/cp437.h"

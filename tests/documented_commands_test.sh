@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Every command that README.md, CONTRIBUTING.md and docs/ name is there: each script is an
 # executable of scripts/, each package group a list in scripts/packages/, each preset one
 # of CMakePresets.json of its kind.

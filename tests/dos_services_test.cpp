@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The DOS-like file services: error numbers, case-blind names, device errors.
 #include "platform/emulated/dos_services.h"
 

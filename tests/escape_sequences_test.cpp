@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The escape sequences byte for byte: terminals read them literally, so one wrong byte is
 // a wrong colour or a stray character on the user's screen.
 #include "frontends/terminal/escape_sequences.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The line on standard error that names the text file the show could not read, and the
 // escaping that keeps names and arguments from driving the terminal they are shown on.
 #include "frontends/common/file_failure.h"

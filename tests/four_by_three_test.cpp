@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The 4:3 picture of the screen: 720x540, every screen row spread over 1.35 rows of it, so
 // that all rows of text keep the same height, and no colours beyond quarter mixes of two.
 #include "frontends/render/four_by_three.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A frame's view of the screen, which every front end draws from: a cell's attribute as the
 // colours it shows, and the blink phases of the cells and the cursor.
 #include "platform/emulated/frame.h"

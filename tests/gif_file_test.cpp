@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The animated GIF of the show: what giflib reads back from the writer, and the frames the
 // movie of a whole show is made of.
 #include "frontends/render/gif_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // quorbel-render's key scripts: the names a person writes, and what each key becomes.
 #include "frontends/render/key_script.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The show allocates nothing while it runs: every allocation through operator new during
 // a whole show, host and machine included, is counted here.
 #include <gtest/gtest.h>

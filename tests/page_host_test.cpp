@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The web page's host on a virtual display: the machine paced by animation frames at
 // various rates, sleeping while nothing changes, holding still after a gap, abandoned.
 #include "frontends/web/page_host.h"

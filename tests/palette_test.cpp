@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Palette capture and fades against the emulated DAC.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The picture asset parser: what a sound asset becomes, and where each kind of fault is
 // reported.
 #include "tools/picture_asset.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Each built-in picture against its layout: which rows and columns hold drawing or text, in
 // which attributes and glyphs, and blanks everywhere else.
 #include <gtest/gtest.h>

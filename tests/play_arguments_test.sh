@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The play scripts' one rule for arguments (scripts/lib/play-arguments.sh): options pass as
 # they are, a FILE is made absolute from the caller's directory, and --help or --version
 # is seen wherever it stands.

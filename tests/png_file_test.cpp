@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The PNG files the renderer writes, and the show's screens it captures at its key waits.
 #include "frontends/render/png_file.h"
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Each program's --help and --version: written in full they end with 0; a failed write
 # (standard output on /dev/full) ends with 74 and one line on standard error, never with
 # success. The exit statuses --help lists are those its man page lists.

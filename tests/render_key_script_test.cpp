@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // quorbel-render --keys as a person runs it: the screens it writes, what it prints and its
 // exit code, for a show that ends, fails, is broken off, or waits for more keys.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The VGA raster: screen size, glyph pixels, the 9th pixel column, colours from the DAC
 // through the attribute map, blink and cursor.
 #include "frontends/render/screen_raster.h"

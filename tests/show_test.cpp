@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The whole show on the virtual clock, from start-up to each way out.
 #include <gtest/gtest.h>
 

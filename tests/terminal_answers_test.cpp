@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The terminal's answers to the start-up queries, as real terminals send them: each is
 // recorded, and none reaches the show as a key, however it ends, in whatever order and
 // however it is split, while the keys typed among them still count.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Which colour form the terminal gets: from TERM, COLORTERM and terminfo, from the answers
 // to the start-up queries, and from the user's --colour.
 #include "frontends/terminal/terminal_capabilities.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The terminal's key bytes as BIOS keystrokes: what common terminals send for the keys of
 // the show, the lone Esc, and the sequences that must vanish without a trace.
 #include <gtest/gtest.h>

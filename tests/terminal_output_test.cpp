@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Frames of the emulated screen as terminal output, checked through a small terminal model
 // and libvterm: what the terminal ends up showing, and that only what changed is sent.
 #include <gtest/gtest.h>

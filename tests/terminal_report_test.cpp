@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The terminal report as a user reads it: the answers as printable text, the check's
 // outcome, and the form chosen with its reason.
 #include "frontends/terminal/terminal_report.h"

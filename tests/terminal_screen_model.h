@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A tiny terminal for tests: it understands exactly the sequences the terminal front end
 // may send (cursor position, colours in 24-bit, 256 and 16-colour SGR, reset, clear, cursor
 // visibility, scroll margins, line insert and delete, character erase, palette slots set

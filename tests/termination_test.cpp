@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Every way out of the show: break key, break request, a missing data file, and the exit
 // chain with its order, exit codes and report.
 #include "core/termination/termination.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The emulated text console: output with its control codes, wrap and scroll, key reading,
 // pauses, and where a break is acted on.
 #include <gtest/gtest.h>

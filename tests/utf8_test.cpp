@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The shared UTF-8 module: where well-formed text ends and malformed text begins.
 #include "unicode/utf8.h"
 

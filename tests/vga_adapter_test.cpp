@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The emulated VGA: default mode-3 palette, the DAC's index and colour-counter behaviour,
 // and the attribute controller's map, against the hardware's documented values.
 #include "platform/emulated/vga_adapter.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The text page viewer on its own: loading Quorbel.dat, paging, and its failures.
 #include <gtest/gtest.h>
 

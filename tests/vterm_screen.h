@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The terminal front end's bytes as libvterm reads them: libvterm is the terminal core of a
 // major editor, written by others, so the presenter's tests do not only trust our own small
 // model of a terminal (terminal_screen_model.h). Same questions as the model: each cell's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window's scaling rules: the size it opens at, where the picture goes when it is
 // resized, and the whole multiples the 4:3 picture is smoothed from.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // SDL's key events and typed text as the BIOS keystrokes the show reads: the keys of the
 // PC's keyboard by their codes, the keys the window keeps for itself, and typed text in
 // code page 437.

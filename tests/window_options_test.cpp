@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window's options on the shared command line: --scale and --aspect in the GNU forms,
 // beside the show's own FILE, and the values they turn down with a reason.
 #include "frontends/window/window_options.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // quorbel-make-font FONT.psf[.gz] OUTPUT.cpp
 // Turns an 8x16 console font whose first 256 glyphs are in code page 437 order (as the
 // VGA's own ROM font) into the renderer's glyph table. The font is read from the installed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // quorbel-make-pictures OUTPUT.cpp NAME=ASSET...
 // Compiles picture assets into constant ScreenImages. Every fault in an asset is reported
 // as "file:line: message" and fails the build; the output is only replaced when all are sound.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reads one picture asset: a legend of attribute symbols, a glyph layer and an attribute
 // layer with a row of cells for each row of the text screen (the format is described in docs/assets.md).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The characters a picture may hold, and how an asset spells them: printable ASCII as
 // itself, and the ten drawing glyphs of code page 437 as the Unicode characters that show
 // them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Writes the C++ source that defines picture constants from parsed assets.
 #pragma once
 

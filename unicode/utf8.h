@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // UTF-8 for everything on the host side of the machine: the terminal's glyphs and typed
 // characters, the picture assets the tools read, and the tests that read a terminal back.
 //

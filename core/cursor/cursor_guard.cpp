@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "core/cursor/cursor_guard.h"
 
 #include "platform/pc.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Hides the text cursor for the show and puts its start-up shape back on every way out,
 // through the exit-handler chain.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Palette capture and the fades: every change of screen happens behind a dimmed DAC.
 // From the capture on, the module is in the exit-handler chain: whenever the program ends,
 // even in the middle of a fade, the screen is left in the colours it was found in.

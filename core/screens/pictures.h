@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The three full-screen pictures of the show, built into the program.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The contents of the 80x25 text screen, laid out exactly as the adapter's text buffer:
 // a character byte, then an attribute byte, row by row from the top left.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "core/screens/show_picture.h"
 
 #include "platform/pc.h"

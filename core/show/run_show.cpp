@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "core/show/run_show.h"
 
 #include "core/cursor/cursor_guard.h"

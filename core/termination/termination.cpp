@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "core/termination/termination.h"
 
 #include "platform/pc.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The one way out of the program: the exit-handler chain, closing the console, giving
 // the hooks back, the failure report and the exit code. It sits at the bottom of the core:
 // every other module may call it, and it calls only the machine.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "core/viewer/text_viewer.h"
 
 #include "core/viewer/text_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The text page viewer: loads "Quorbel.dat" once and pages it, 23 lines at a time, with
 // Up, Down, PgUp and PgDn until Esc.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A front end's command line as a table of options, each with its own handler, parsed in
 // one pass in the GNU forms: --name, --name=value, --name value, -x, -xVALUE, -x VALUE,
 // grouped flags (-hV), and "--" to end the options. Front ends share it and add their own

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // One line for a person about the text file the show could not read, beside the program's
 // own report: which file, in which directory, what went wrong and the error number.
 #pragma once

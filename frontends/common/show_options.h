@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The command line every front end of the show shares: --help, --version and the text
 // file to page instead of Quorbel.dat. A front end adds its own options to the same
 // CommandLine before it calls takeCommandLine.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Room on the main thread's stack. The show itself needs little, but the libraries a
 // front end calls at start need more: ncurses' setupterm reads a terminfo entry into
 // buffers on the stack, and fails at a limit of 112 KiB where 128 KiB is enough (measured

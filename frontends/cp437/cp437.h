@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Code page 437 as a VGA shows it, in UTF-8: every screen cell a terminal shows goes out
 // through this table, so no byte of a text file reaches it as a control code; and typed
 // characters, from a terminal or a web page, come back to their byte through it.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Turns cp437.tsv (byte, U+code point, glyph) into a C++ initialiser of 256 code points,
 # one per byte in order. Run at build time: cmake -DINPUT=cp437.tsv -DOUTPUT=table.inc -P this
 # Only the first two columns are read: the glyph column holds ';', '[' and ']', which a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "frontends/headless/scripted_host.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A host for running the show without a screen: keys and breaks come from a script, either
 // at the show's key waits or at points of the machine's virtual time, and whoever runs the
 // script may look at the machine at every key wait.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // When a frame's picture changes by the adapter's blinking alone: blinking cells every 16
 // refreshes, the cursor every 8, and neither when nothing on the screen blinks. A front end
 // wakes only at these refreshes while the machine stands still.

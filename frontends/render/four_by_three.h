@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The screen as a VGA monitor showed mode 3: 720x400 pixels on a 4:3 tube, each pixel 1.35
 // times as tall as wide. As a picture of square pixels that is 720x540, every output row
 // the area-weighted mix of the one or two screen rows it covers, so that all rows of text

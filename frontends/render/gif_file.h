@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Writes rasters as an animated GIF that loops, through giflib. Each picture is given with
 // how long it stands; a picture equal to the one before only lengthens it, and each new
 // one is stored as the rectangle that changed, with a colour table of its own. The show's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A key script for a headless run: key names separated by spaces, each answering one of the
 // show's key waits in turn, as a person would press them when the show asks for a key.
 //   Space Enter Esc Tab Backspace Up Down Left Right PgUp PgDn Home End Ins Del F1..F12

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // quorbel-render [--data-dir DIR] [--keys SCRIPT] [--aspect=square|4:3] OUTPUT_DIR
 // Plays the show headless and writes the screen at each key wait as a PNG, drawn as a VGA
 // shows it: title.png, viewer.png, logo.png, info.png; then plays it once more on the

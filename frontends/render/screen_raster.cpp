@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "frontends/render/screen_raster.h"
 
 #include "frontends/render/vga_font.h"

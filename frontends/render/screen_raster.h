@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A text-mode frame turned into the 720x400 pixels a VGA sends to the monitor: 9x16 cells,
 // colours from the DAC through the attribute controller's map, blink and cursor applied.
 // Pure computation over the frame and the built-in font: no allocation in drawFrame, no

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Plays the whole show headless and keeps the screen as it stands at each key wait: the
 // title picture, the viewer's first page, the logo picture and the information picture;
 // and the screen the show leaves behind when it has ended; or with keys of the caller's,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Plays the whole show headless on the virtual clock and keeps the screen as it stands at
 // every few display refreshes, key waits included: each wait is held for a while, as a
 // person would look at it, before the script's key answers it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The 8x16 code page 437 glyphs a VGA draws text cells with: one byte per scan line, the
 // leftmost pixel in bit 7. Generated at build time from the system's console font.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Output that cannot hold the show: a write waits for a slow reader, but not for one that
 // stopped taking bytes (a frozen link, a hung emulator), and not past a signal that ends
 // the show. The signal is left pending for the host to act on.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The VGA's 16 text colours in a terminal's colour forms: the 16 indexed SGR colours and
 // xterm's 256-colour cube and grey ramp.
 #pragma once

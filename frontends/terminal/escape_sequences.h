@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The escape sequences the terminal front end sends, each built by a named helper, so that
 // no raw ESC [ is spelled out anywhere else. Positions are 0-based here and 1-based on the
 // wire; numbers go out as plain decimal.

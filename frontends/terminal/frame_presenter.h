@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Turns frames of the emulated screen into terminal output: colours from the DAC in the
 // form the terminal takes (its palette, 24-bit, 256 or 16 colours, or none), glyphs through
 // code page 437, and only the cells, colours, palette slots and cursor moves that changed

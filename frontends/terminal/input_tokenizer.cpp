@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "frontends/terminal/input_tokenizer.h"
 
 namespace terminal {

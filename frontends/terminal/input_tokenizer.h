@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Splits what a terminal sends to its host into tokens: characters, control bytes, and
 // whole escape sequences (CSI, SS3, ESC x, and the control strings OSC, DCS, SOS, PM and
 // APC). Keys and the terminal's answers to queries come through the same bytes, so both

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "frontends/terminal/key_decoder.h"
 
 #include <string_view>

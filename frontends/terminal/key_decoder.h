@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Turns the bytes a terminal sends for keys into BIOS keystrokes, and keeps its answers to
 // queries apart, never as keys. Pure: no clock, no I/O. The owner feeds every byte in
 // order and calls expire() once pendingTimeoutMs() has passed without a further byte,

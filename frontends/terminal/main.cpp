@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // quorbel: the show in the controlling terminal.
 #include <unistd.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Signals while the show plays. The handlers only set flags, except those of crash signals,
 // which give the terminal back with async-signal-safe calls and then let the signal act.
 // The flag signals stay blocked except while the host sleeps in ppoll, so one never

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The terminal's answers to the start-up queries, picked out of its input by the same
 // tokenizer that reads keys. An answer is never a key: the key decoder drops every token
 // that is one, whenever it comes.

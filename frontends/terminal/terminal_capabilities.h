@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the terminal can show, found once at start: its colour depth, whether it takes
 // palette commands, and whether erasing fills with the current background. The presenter
 // chooses its output from this alone.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The controlling terminal: its raw mode and the modes found at start, its size, and
 // output that is never lost to EINTR or a short write, nor held by a terminal that stopped
 // reading.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Shows the emulated PC in the controlling terminal and keeps it in step with the wall
 // clock: frames at the refreshes the machine passes, keys from the terminal into the
 // type-ahead buffer, signals turned into the operating system's break request.

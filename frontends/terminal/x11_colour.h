@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Colours as terminals write them in their answers: X11 colour specifications,
 // rgb:R/G/B with 1 to 4 hex digits a channel (XParseColor(3)), kept at 16 bits a channel
 // so that a palette is given back exactly as it was answered (VTE answers 4e4d, not 4e4e).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page's keyboard: a browser's keydown event, as its `key` and `code` strings and its
 // modifier keys, turned into what a PC keyboard would have given the BIOS.
 #pragma once

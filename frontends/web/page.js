@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page around the show: the canvas and its scale, the animation-frame clock the machine
 // runs by, keys, taps, swipes and the pager's buttons, the words of the screen for screen
 // readers, the choice of text file, and the show's start, end and "play again".

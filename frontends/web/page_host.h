@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Shows the emulated PC on a web page. The machine runs on the browser's main thread and
 // hands it back at every animation frame (the page suspends the machine's stack there and
 // resumes it at the next frame), so the browser never waits for the show. At each frame

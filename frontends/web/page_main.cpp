@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The show's side of the web page: the browser functions the page host calls (defined in
 // JavaScript, with the page's script, page.js) and the functions that script calls.
 //

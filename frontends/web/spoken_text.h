@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The text a screen reader reads out of a screen: its words, row by row, without the
 // drawing of the pictures (shades, blocks, box lines), so that a caption, a page of the
 // text file or the information picture reads as text and a block-letter logo as nothing.

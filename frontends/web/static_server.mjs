@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Serves one folder over HTTP on 127.0.0.1, as any static web server would serve the page:
 // for a person (scripts/serve-web) and for the browser tests. Not part of the page.
 //   node static_server.mjs FOLDER [PORT [HOST]]   (port 0 or none: any free port;

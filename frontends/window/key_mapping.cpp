@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "frontends/window/key_mapping.h"
 
 #include "frontends/terminal/key_decoder.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // SDL's keyboard events as the BIOS delivers them: keys by their BIOS codes, typed text as
 // code page 437 bytes, Ctrl-C and Ctrl-Break as the break key. Pure: no window, no clock.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A window destroyed from outside (a window manager's kill, `xdotool windowclose`): SDL
 // sends no event for it, and at SDL's next call on the window Xlib's default error handler
 // ends the process with exit code 1 ("BadWindow"). On X the window's DestroyNotify is

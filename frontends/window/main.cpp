@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // quorbel-window: the show in a window, drawn as a VGA draws colour text mode 3.
 #include <SDL.h>
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Where the 720x400 screen goes in a window: its size at start, the rectangle it fills as
 // the window is resized, and the sharp intermediate the 4:3 picture is smoothed from.
 // Pure arithmetic, so that the scaling rules are tested without a display.

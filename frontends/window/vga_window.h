@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window a VGA screen is shown in: one streaming 720x400 texture, scaled by whole
 // multiples with nearest-neighbour pixels, or stretched to the 4:3 picture of a VGA
 // monitor through a sharp intermediate so that every screen pixel keeps an even size.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "frontends/window/window_host.h"
 
 #include <fcntl.h>

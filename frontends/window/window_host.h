@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Shows the emulated PC in a window and keeps it in step with the wall clock: frames at the
 // refreshes the machine passes (at most one per refresh, only when the picture changed),
 // SDL's key events into the type-ahead buffer, closing the window as the operating

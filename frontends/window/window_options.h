@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window's own options, beside the command line every front end shares:
 // --scale=N and --aspect=4:3|square.
 #pragma once

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: GPL-2.0-or-later */
 /* QUORBEL.COM: one segment, loaded at offset 100h; code first, from the entry. */
 OUTPUT_FORMAT(binary)
 OUTPUT_ARCH(i386)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The entry of a .COM program: DOS loads it at offset 100h of one segment that CS, DS, ES
 // and SS all name, with SP near the top of the segment when 64 KB are free, and leaves the
 // memory past the file as it was. So the entry makes sure the stack has room above the

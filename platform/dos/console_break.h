@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The console's answer to a marked break (Ctrl-Break), for the services that act on a
 // break outside the console's own calls: the file reads, between which a long load would
 // otherwise hear nothing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The DOS services the show uses, through int 21h: open, read and close a file, direct
 // console output, the end of the process, and the hooks for device errors and for DOS's
 // break request. Files are read ahead in large blocks, with a break acted on after each.

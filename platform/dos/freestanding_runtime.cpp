@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The few library routines the compiler may call on its own in a freestanding build
 // (structure copies and clears); there is no C library under the program.
 #include <cstddef>

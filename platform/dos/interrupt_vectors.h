@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The interrupt vectors the program takes over, and their handlers:
 //   int 1Bh  the BIOS's Ctrl-Break call: marks a break for the console to act on
 //   int 23h  DOS's break request during one of its calls: ends the program through a hook

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // delayMs on the real machine.
 //
 // The BIOS tick (18.2 Hz) is far too coarse for the fades' 40 ms and 90 ms steps, so the

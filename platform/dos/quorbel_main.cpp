@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // QUORBEL.COM: the show's entry over the real machine.
 #include "core/show/program.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Calls into the BIOS and DOS from 16-bit real mode, the I/O ports, and memory outside the
 // program's own segment.
 //

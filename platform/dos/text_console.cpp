@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The text console on the real machine: one window over the whole 80x25 screen, written
 // straight into the colour text buffer (wrap, scroll, control codes), with the hardware
 // cursor placed through the BIOS after every call, and keys read through int 16h, whose

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Where the text screen lives on the real machine: the colour text buffer's segment, the
 // display page the BIOS services act on, and the BIOS calls that place the cursor.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The VGA as the show reaches it: the palette ports, the colour text buffer at B800h:0000
 // and the BIOS's cursor-shape services (int 10h AH=01h and AH=03h).
 #include "platform/dos/real_mode.h"

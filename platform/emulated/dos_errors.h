@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // How the host's errno values become DOS error numbers. Device errors (a drive that is
 // not ready, a read fault) are not errors of their own: they go to the critical-error
 // hook, which decides the number the operation fails with.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/emulated/dos_services.h"
 
 #include <dirent.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // DOS-like file and process services over the host's file system: open an existing file
 // for reading, read it, close it; the critical-error and break-request hooks; standard
 // output and the end of the process. Allocates only when built, never while a program runs.

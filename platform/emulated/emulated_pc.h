@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // One emulated PC: VGA adapter, keyboard, clock, text console and DOS services, and the
 // host that shows it. A test builds one in a line (`platform::EmulatedPc pc;`) and reads
 // all of its state as plain data.

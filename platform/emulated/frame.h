@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Everything visible on the emulated screen at one moment: what a front end presents.
 #pragma once
 

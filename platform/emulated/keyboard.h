@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The BIOS keyboard: a type-ahead buffer of keystrokes and the Ctrl-Break flag.
 // An extended key is stored as code 0 plus its scan code, as the BIOS delivers it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The machine's own time in microseconds. It only moves when the machine spends time:
 // a pause, a palette port access, or a front end bringing it up to the wall clock while
 // the show waits for a key. Display refreshes fall at fixed points of this time.

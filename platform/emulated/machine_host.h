@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What an emulated PC needs from whatever shows it: a terminal, a window, or a test.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The machine calls of platform/pc.h, forwarded to the emulated PC bound by runProgram.
 #include "platform/pc.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Runs a program on an emulated PC and reports how it ended, without ending the process
 // that runs it: the program's own exit unwinds back to here.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The CRT-style text console: one window over the whole text screen, one text attribute for
 // every write and clear, teletype-like output with wrap and scroll, BIOS key reading with
 // extended keys as 0 plus scan code, pauses, and the Ctrl-Break action.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The VGA adapter in colour text mode 3: the DAC behind ports 3C7h/3C8h/3C9h, the
 // attribute controller's colour-to-DAC map, the text buffer at B800h and the
 // CRTC cursor (shape and position). Pure state: it knows nothing of time or hosts.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // One table of text files and key scripts that every build of the show must play alike:
 // the same screen at every key wait and at the end, the same exit code, the same report.
 // Each build's test plays every case and holds it against the headless machine's run.

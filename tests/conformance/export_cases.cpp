@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // quorbel-conformance-cases OUT_DIR: writes the table of cases for the web page's browser
 // tests, which play them in JavaScript: OUT_DIR/<case>/data/ holds the case's Quorbel.dat
 // (or a directory of that name, or nothing) and OUT_DIR/<case>/keys.txt its key script.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // quorbel-render against the table: the PNG of every key wait and of the end, its standard
 // output and its exit code, as the headless machine's run of the same case gives them.
 #include <gtest/gtest.h>

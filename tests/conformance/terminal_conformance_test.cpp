@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // quorbel on a pseudo-terminal against the table: at every key wait and at the end the
 // terminal shows what a terminal that saw only the machine's frame would, read both by our
 // terminal model and by libvterm; the exit code and the report (standard output, into a

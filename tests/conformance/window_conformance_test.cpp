@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // quorbel-window on a virtual display of its own against the table: at every key wait and
 // at the end the window's pixels are the raster of the headless machine's frame (at the end
 // in either phase of the cursor's blink), keys come as real X key events, and the exit code

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // QUORBEL.COM in DOSBox against the table of cases: at every key wait and at the end the
 // DOSBox window shows the headless machine's frame (within its 16-bit colour and its own
 // font, as the other DOSBox tests allow), keys come as real X key events, and the exit

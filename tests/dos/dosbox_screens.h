@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // DOSBox's window against the frames the emulated machine shows, within what DOSBox's
 // 16-bit colour and its own VGA font allow.
 #pragma once

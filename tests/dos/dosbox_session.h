@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // QUORBEL.COM run in DOSBox on a display of its own (Xvfb), started and stopped by the
 // test: drive C holds the program, QPROBE.COM and the data file; a batch file runs them
 // and writes the exit code and the machine's state before and after into files on C.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // QPROBE.COM: what the DOSBox tests need to see of the machine from inside it.
 //   QPROBE STATE     the cursor shape and position, the vectors 1Bh, 23h and 24h, and the
 //                    BIOS tick count (18.2 Hz)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // QUORBEL.COM in DOSBox: the same show as on the emulated PC, the same exit codes, the
 // failure report, the break key, and the machine given back as it was found.
 #include <gtest/gtest.h>

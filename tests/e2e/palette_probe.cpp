@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Asks the controlling terminal for the colours of palette slots 0 to 15 and prints what
 // it answered, one line per slot: "N rgb:RRRR/GGGG/BBBB", or "N -" for a slot without an
 // answer. The tests run it in a terminal before and after the show and compare the two.

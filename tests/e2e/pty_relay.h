@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program on a pseudo-terminal of our own, whose other side this test reads as slowly
 // as it likes: a link of a chosen speed, with everything that arrives fed to the terminal
 // model so the test sees what a person would.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Watching a terminal's window as a person would, through the pixels the X server holds:
 // how bright it is, whether it still changes, how far two pictures are apart, and keys
 // typed into it as real key events.

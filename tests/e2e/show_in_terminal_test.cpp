@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The quorbel executable in a real terminal (a tmux pane): the whole show, its ways out,
 // and the terminal it leaves behind. Every wait is a bounded poll of the pane.
 #include <fcntl.h>

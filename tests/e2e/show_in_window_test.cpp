@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // quorbel-window on a virtual X server of each test's own: real key events (xdotool, XTEST)
 // play the whole show, every key wait is compared pixel for pixel with quorbel-render's
 // picture of it, and the ways out give their exit codes. Every wait is a bounded poll.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The show over a link slower than its frames: the reader of the program's terminal takes
 // about 16 KB a second, a quarter of what the title's fade-in makes in 24-bit colours. The
 // show must skip the frames the link cannot carry instead of queueing them, and still end

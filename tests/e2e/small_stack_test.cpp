@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A small stack limit (`ulimit -s`) gives a whole show, or a clear refusal before the
 // terminal is touched: never a crash that leaves the terminal raw.
 #include <gtest/gtest.h>

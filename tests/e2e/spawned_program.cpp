@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "spawned_program.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A program started by a test in a directory and environment of its own, its standard
 // output and error kept in files: the test polls for its end with a bound, and whatever is
 // still running when the test is over is ended (SIGTERM, then SIGKILL). Open descriptors

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A terminal that stops reading (a frozen link, a hung emulator) must not hold the show:
 // every way out ends it while the terminal still reads nothing, and the terminal's modes
 // are as found when it reads again. The show plays in 24-bit colour, whose title fade-in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // How to open each terminal emulator the screen tests use on an X display: a window of
 // 80x25 cells with a known title, a fixed font, no configuration of the user's, and a
 // shell script of the test's running inside it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The show in real terminal emulators, judged by what a person sees: each terminal on a
 // virtual X server of the test's own, its window's pixels read from the server. One
 // session per terminal runs the show twice: first in a colour form chosen on the command

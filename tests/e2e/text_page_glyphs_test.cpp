@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The terminal build's page of a text full of control bytes, read off a pseudo-terminal of
 // our own: every byte of the file reaches the terminal as its glyph, none as a control code.
 #include <gtest/gtest.h>

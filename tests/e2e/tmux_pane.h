@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // One program run in its own tmux server and pane of a fixed size: the test sends keys,
 // reads the pane's text and cursor, and waits for screens with a bounded poll.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // An X server of the test's own (Xvfb on a free display number), and an Xlib client of it
 // that finds a program's window, reads its pixels, and asks it to close as a window
 // manager's close button does.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The ways out that a hostile or unlucky user takes: a Quorbel.dat that is no regular file,
 // a huge one interrupted while it loads, and job control (Ctrl-Z then `kill %1`, a continue
 // in the background). Each run ends, or waits, as documented, and the terminal's modes and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A picture as the tests compare them: a window's pixels, or a PNG that quorbel-render wrote.
 #pragma once
 

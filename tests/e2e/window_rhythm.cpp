@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // quorbel_window_rhythm: how closely quorbel-window keeps the show's designed rhythm on the
 // wall clock, seen from outside as a person sees it. With every key typed ahead, the time
 // from the moment its window first lights up (the first caption's first fade-in step) to

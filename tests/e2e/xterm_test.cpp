@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The show in a real xterm on a virtual X server of the test's own: xterm answers the
 // palette query, so the show draws through the palette, fades by setting slots, and gives
 // the palette back at the end. `script` between xterm and the program keeps every byte

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "tests/linux_console/qemu_machine.h"
 
 #include <fcntl.h>

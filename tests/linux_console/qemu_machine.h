@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Debian's kernel and the test's initramfs (tests/linux_console/build-machine) booted in
 // QEMU, started and stopped by the test: its screen read with the monitor's screendump,
 // keys sent with sendkey, both through the monitor's socket in a directory of its own;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // quorbel on the Linux console of Debian's kernel under QEMU, in the VGA's text mode
 // (vgacon) and on a framebuffer (fbcon), in each colour form: the key waits as the renderer
 // draws them, as near as the console's colours allow, the title's fade-in in steps, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Helpers for tests that drive real programs: build an argument list, run a command and
 // collect its output, read a file whole, and wait for a condition with a bounded poll.
 #pragma once

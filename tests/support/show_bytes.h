@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What a whole show costs a terminal in bytes, in one colour form: the show runs on the
 // virtual clock and every refresh's frame goes through the terminal's presenter, as the
 // terminal host presents it. The text is paged a line down and up and a page down and up.

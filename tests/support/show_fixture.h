@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A whole show on the virtual clock: a temporary current directory with an optional
 // Quorbel.dat, a scripted host and one emulated PC.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The show's designed schedule in microseconds of machine time: its pauses plus 1 µs for
 // every palette port access. Key waits take no machine time in headless runs.
 #pragma once

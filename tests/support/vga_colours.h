@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Text colours as the default mode-3 palette shows them, in 8 bits per component.
 #pragma once
 

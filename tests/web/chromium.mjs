@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Drives Debian's chromium, headless, over the DevTools protocol on a pipe
 // (--remote-debugging-pipe: NUL-separated JSON on file descriptors 3 and 4), so the tests
 // need no package beyond the browser and node itself.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A browser that cannot start fails the tests with its own words, never with only the
 // pipe's error: stand-ins for chromium that end at once, or are not there.
 import assert from 'node:assert/strict';

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The web page against the table of cases that every build plays (tests/conformance): at
 // every key wait and at the end the canvas is quorbel-render's picture of the same case and
 // keys, and the exit code and the report are the renderer's. Needs QUORBEL_PAGE_DIR,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Driving the web page in headless Chromium, for the browser tests: open it, press keys and
 // wait for the show's key waits, read its canvas and how the show ended.
 import assert from 'node:assert/strict';

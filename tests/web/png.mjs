@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reads the 8-bit RGB (or RGBA), non-interlaced PNGs that the renderer writes, as RGB bytes.
 import { inflateSync } from 'node:zlib';
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page's static server on its own, run as a person runs it: it serves the folder's
 // regular files, refuses what lies outside it (symbolic links included) and keeps serving
 // after a file it cannot read. Root reads every file, so as root the server runs as nobody.
