@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 
 #include "frontends/render/vga_font.h"
 #include "platform/emulated/emulated_pc.h"
@@ -143,6 +144,8 @@ struct CursorShapeCase {
   uint8_t end;
   platform::CursorScanLines lines;
 };
+
+void PrintTo(const CursorShapeCase& row, std::ostream* out) { *out << row.name; }
 
 class CursorShape : public testing::TestWithParam<CursorShapeCase> {};
 
