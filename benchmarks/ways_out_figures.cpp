@@ -86,7 +86,7 @@ bool writesStalled(pid_t pid) {
       since = Clock::now();
       return false;
     }
-    return now > 8 * 1024 && Clock::now() - since > milliseconds(500);
+    return now > size_t{8} * 1024 && Clock::now() - since > milliseconds(500);
   });
 }
 
@@ -167,8 +167,8 @@ int main(int argc, char** argv) {
   std::printf("| situation | way out | time | exit code |\n|---|---|---|---|\n");
   writeText(64);
   const auto start = [&] {
-    return std::make_unique<PtyRelay>(program, std::vector<std::string>{"--colour=24bit"}, directory,
-                                      "xterm-256color", true);
+    return std::make_unique<PtyRelay>(program, std::vector<std::string>{"--colour=24bit"}, directory, "xterm-256color",
+                                      true);
   };
   for (const Way& way : Ways) {
     measure("the terminal stopped reading", way, start, [](PtyRelay& relay) { return writesStalled(relay.pid()); });
@@ -187,9 +187,10 @@ int main(int argc, char** argv) {
     // The first caption on the screen, or the end.
     bool open = true;
     const bool captioned = waitFor([&] {
-      open = relay.take(size_t{1} << 16, 10) && open;
-      return !open || relay.bytesReceived() > 2000;
-    }) && open;
+                             open = relay.take(size_t{1} << 16, 10) && open;
+                             return !open || relay.bytesReceived() > 2000;
+                           }) &&
+                           open;
     if (captioned) {
       ::kill(relay.pid(), SIGTERM);
     }
