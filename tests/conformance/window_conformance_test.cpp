@@ -46,16 +46,6 @@ WindowPixels pixelsOf(const platform::Frame& frame) {
   return pixels;
 }
 
-// The frame in both phases of the cursor's blink: a capture may meet either.
-std::vector<WindowPixels> blinkPhasesOf(platform::Frame frame) {
-  std::vector<WindowPixels> phases;
-  for (const bool shown : {true, false}) {
-    frame.cursorBlinkOn = shown;
-    phases.push_back(pixelsOf(frame));
-  }
-  return phases;
-}
-
 // Polls the window until it shows one of `pictures`; the fewest pixels that differed then.
 size_t waitForPicture(e2e::VirtualDisplay& display, unsigned long window, const std::vector<WindowPixels>& pictures) {
   const auto deadline = std::chrono::steady_clock::now() + 60s;
@@ -85,7 +75,8 @@ class WindowConformance : public testing::TestWithParam<ConformanceCase> {};
 
 TEST_P(WindowConformance, EveryScreenExitCodeAndReportMatchTheMachine) {
   const ConformanceCase& c = GetParam();
-  const render::ScriptedShow expected = conformance::referenceRun(c, render::StandardOutput::Console);
+  // Standard output goes to a file: the window shows no report, as DOS shows none then.
+  const render::ScriptedShow expected = conformance::referenceRun(c, render::StandardOutput::Redirected);
   ASSERT_EQ(expected.outcome.ending, platform::ProgramOutcome::Ending::Exited) << "the case's keys end the show";
   const std::vector<std::string> keys = conformance::keyNames(c);
   ASSERT_GE(keys.size(), expected.keyWaits.size());
@@ -115,7 +106,11 @@ TEST_P(WindowConformance, EveryScreenExitCodeAndReportMatchTheMachine) {
     press(xKeys().at(keys[wait]));
   }
   // The window keeps the last screen until a key.
-  EXPECT_EQ(waitForPicture(display, *window, blinkPhasesOf(expected.end)), 0u) << "the end";
+  // In its lit phase the cursor tells the end from a screen that only looks like it before
+  // (a failure's cleared screen, with the report on standard output alone).
+  platform::Frame end = expected.end;
+  end.cursorBlinkOn = true;
+  EXPECT_EQ(waitForPicture(display, *window, {pixelsOf(end)}), 0u) << "the end";
   press("space");
   EXPECT_EQ(program.waitForExit(30s), expected.outcome.exitCode) << e2e::readWholeFile(options.standardError);
   EXPECT_EQ(e2e::readWholeFile(options.standardOutput), expected.standardOutput);
