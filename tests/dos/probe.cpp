@@ -231,8 +231,7 @@ extern "C" [[noreturn]] void comMain() {
   } else if (commandIs("BREAKKEY")) {
     stayResidentWithBreakKey();
   } else if (commandIs("WAITKEY")) {
-    Registers registers{highLow(0x00, 0), 0, 0, 0, 0, 0};
-    callInterrupt<0x16>(registers);
+    waitForKey();
   } else if (commandIs("WAITS")) {
     timeBiosWaits();
   } else {
