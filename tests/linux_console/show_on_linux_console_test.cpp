@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
+#include <ostream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -241,6 +242,8 @@ std::optional<Mark> readMark(Machine& machine, size_t cellWidth) {
 }
 
 // ---- The show --------------------------------------------------------------------------
+
+void PrintTo(const ConsoleCase& row, std::ostream* out) { *out << row.name; }
 
 class ShowOnTheLinuxConsole : public testing::TestWithParam<ConsoleCase> {};
 
