@@ -32,19 +32,7 @@ using testing_terminal::PtyRelay;
 
 constexpr int Runs = 5;
 
-// A field of /proc/PID/io ("wchar:") or the CPU ticks of /proc/PID/stat.
-size_t ioField(pid_t pid, const std::string& name) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/io");
-  std::string key;
-  size_t value = 0;
-  while (in >> key >> value) {
-    if (key == name) {
-      return value;
-    }
-  }
-  return 0;
-}
-
+// The CPU ticks of /proc/PID/stat.
 long cpuTicks(pid_t pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
   const std::string stat{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -73,21 +61,6 @@ bool waitFor(const std::function<bool()>& ready) {
     std::this_thread::sleep_for(milliseconds(20));
   }
   return true;
-}
-
-// Writes that stand still for half a second past the captions: the terminal's buffer is full.
-bool writesStalled(pid_t pid) {
-  size_t last = 0;
-  auto since = Clock::now();
-  return waitFor([&] {
-    const size_t now = ioField(pid, "wchar:");
-    if (now != last) {
-      last = now;
-      since = Clock::now();
-      return false;
-    }
-    return now > size_t{8} * 1024 && Clock::now() - since > milliseconds(500);
-  });
 }
 
 // The process busy for most of a fifth of a second while its output is read: the loader
@@ -171,7 +144,9 @@ int main(int argc, char** argv) {
                                       true);
   };
   for (const Way& way : Ways) {
-    measure("the terminal stopped reading", way, start, [](PtyRelay& relay) { return writesStalled(relay.pid()); });
+    // Writes that stand still for half a second past the captions: the terminal's buffer is full.
+    measure("the terminal stopped reading", way, start,
+            [](PtyRelay& relay) { return relay.waitUntilWritesStall(size_t{8} * 1024, milliseconds(500)); });
   }
   // A sparse 4 TiB of zeros after two lines: the loader reads one dropped tail for hours.
   writeText(uintmax_t{4} << 40);

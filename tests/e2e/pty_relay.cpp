@@ -9,9 +9,13 @@
 #include <unistd.h>
 #include <utmp.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <thread>
 
 #include "tests/support/processes.h"
@@ -91,11 +95,50 @@ bool PtyRelay::take(size_t budget, int waitMs) {
   return true;
 }
 
-termios PtyRelay::modes() const {
+bool PtyRelay::modesAsFound() const {
   // On a pseudo-terminal's master side the modes asked for are the other side's.
   termios now{};
-  (void)::tcgetattr(master_, &now);
-  return now;
+  if (::tcgetattr(master_, &now) != 0) {
+    return false;
+  }
+  const termios& found = foundModes_;
+  return now.c_iflag == found.c_iflag && now.c_oflag == found.c_oflag && now.c_cflag == found.c_cflag &&
+         now.c_lflag == found.c_lflag && std::equal(std::begin(now.c_cc), std::end(now.c_cc), std::begin(found.c_cc));
+}
+
+namespace {
+
+// What the process has handed to write(2) so far (/proc/PID/io).
+size_t bytesWritten(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/io");
+  std::string key;
+  size_t value = 0;
+  while (in >> key >> value) {
+    if (key == "wchar:") {
+      return value;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool PtyRelay::waitUntilWritesStall(size_t pastBytes, std::chrono::milliseconds stillFor) const {
+  using Clock = std::chrono::steady_clock;
+  const auto due = Clock::now() + std::chrono::minutes(1);
+  size_t last = 0;
+  auto stillSince = Clock::now();
+  while (Clock::now() < due) {
+    const size_t now = bytesWritten(child_);
+    if (now != last) {
+      last = now;
+      stillSince = Clock::now();
+    } else if (now > pastBytes && Clock::now() - stillSince >= stillFor) {
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
 }
 
 void PtyRelay::type(const std::string& bytes) const { (void)!::write(master_, bytes.data(), bytes.size()); }

@@ -42,9 +42,11 @@ class PtyRelay {
   // program's side is closed.
   bool take(size_t budget, int waitMs);
   void type(const std::string& bytes) const;
-  // The terminal's modes as the program found them, and as they are now.
-  const termios& foundModes() const { return foundModes_; }
-  termios modes() const;
+  // Whether the terminal's modes are now those the program found at its start.
+  bool modesAsFound() const;
+  // Waits (at most a minute) until the program's writes stand still for `stillFor` after it
+  // wrote more than `pastBytes`: with nobody reading, the terminal's buffer is then full.
+  bool waitUntilWritesStall(size_t pastBytes, std::chrono::milliseconds stillFor) const;
   // Everything that arrives is also handed to `observer`, as it arrives.
   void mirror(std::function<void(std::string_view)> observer) { mirror_ = std::move(observer); }
   // The program's exit code once its side is closed (-1 if it did not exit normally).

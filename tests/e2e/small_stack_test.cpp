@@ -27,11 +27,6 @@ constexpr terminal::TerminalCapabilities TrueColour{terminal::ColourDepth::TrueC
                                                     true};
 constexpr rlim_t KiB = 1024;
 
-bool sameModes(const termios& a, const termios& b) {
-  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
-         std::equal(std::begin(a.c_cc), std::end(a.c_cc), std::begin(b.c_cc));
-}
-
 struct StackCase {
   const char* name;
   rlimit limit;
@@ -70,7 +65,7 @@ TEST_P(SmallStack, PlaysTheWholeShowOrRefusesCleanly) {
     EXPECT_EQ(stage, 0u) << "the show began on a stack it said was too small";
     EXPECT_EQ(*exitCode, 71);
   }
-  EXPECT_TRUE(sameModes(relay.modes(), relay.foundModes()));
+  EXPECT_TRUE(relay.modesAsFound());
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, SmallStack,

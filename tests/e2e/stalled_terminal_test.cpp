@@ -27,44 +27,9 @@ constexpr const char* Program = QUORBEL_PROGRAM;
 // Far more than any way out may take; the bound of a poll, not a timing.
 constexpr milliseconds EndLimit{5000};
 
-// What the program has handed to write(2) so far (/proc/PID/io).
-size_t bytesWritten(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/io");
-  std::string key;
-  size_t value = 0;
-  while (in >> key >> value) {
-    if (key == "wchar:") {
-      return value;
-    }
-  }
-  return 0;
-}
-
-// Waits until the program's writes stand still with more queued than the captions make:
-// the terminal's buffer is full and the title's fade waits on it.
-bool waitUntilWritesStall(pid_t pid) {
-  constexpr size_t PastTheCaptions = size_t{8} * 1024;
-  constexpr milliseconds StillFor{500};
-  const auto due = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  size_t last = 0;
-  auto stillSince = std::chrono::steady_clock::now();
-  while (std::chrono::steady_clock::now() < due) {
-    const size_t now = bytesWritten(pid);
-    if (now != last) {
-      last = now;
-      stillSince = std::chrono::steady_clock::now();
-    } else if (now >= PastTheCaptions && std::chrono::steady_clock::now() - stillSince >= StillFor) {
-      return true;
-    }
-    std::this_thread::sleep_for(milliseconds(20));
-  }
-  return false;
-}
-
-bool sameModes(const termios& a, const termios& b) {
-  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
-         std::equal(std::begin(a.c_cc), std::end(a.c_cc), std::begin(b.c_cc));
-}
+// Past what the captions write: the writes that stand still then wait on the title's fade.
+constexpr size_t PastTheCaptions = size_t{8} * 1024;
+constexpr milliseconds StillFor{500};
 
 struct WayOut {
   const char* name;
@@ -79,13 +44,13 @@ TEST_P(StalledTerminal, EndsTheShowWith255AndLeavesTheModesAsFound) {
   testing_support::TemporaryDirectory directory;
   directory.writeFile("Quorbel.dat", testing_support::crlfLines(30));
   testing_terminal::PtyRelay relay(Program, {"--colour=24bit"}, directory.path(), "xterm-256color", true);
-  ASSERT_TRUE(waitUntilWritesStall(relay.pid())) << "the show never filled the terminal";
+  ASSERT_TRUE(relay.waitUntilWritesStall(PastTheCaptions, StillFor)) << "the show never filled the terminal";
 
   GetParam().take(relay);
   const std::optional<int> exitCode = relay.exitCodeWithin(EndLimit);
   ASSERT_TRUE(exitCode.has_value()) << "the show is still held by the terminal that stopped reading";
   EXPECT_EQ(*exitCode, 255);
-  EXPECT_TRUE(sameModes(relay.modes(), relay.foundModes()));
+  EXPECT_TRUE(relay.modesAsFound());
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWayOut, StalledTerminal,
