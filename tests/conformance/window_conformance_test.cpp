@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -64,13 +63,6 @@ size_t waitForPicture(e2e::VirtualDisplay& display, unsigned long window, const 
   return fewest;
 }
 
-// Under AddressSanitizer the leak check is left out, as for the window's own tests: the X
-// and GL libraries that SDL loads keep allocations to the end.
-std::string withoutLeakCheck() {
-  const char* inherited = std::getenv("ASAN_OPTIONS");
-  return std::string(inherited != nullptr ? inherited : "") + ":detect_leaks=0";
-}
-
 class WindowConformance : public testing::TestWithParam<ConformanceCase> {};
 
 TEST_P(WindowConformance, EveryScreenExitCodeAndReportMatchTheMachine) {
@@ -89,7 +81,7 @@ TEST_P(WindowConformance, EveryScreenExitCodeAndReportMatchTheMachine) {
   options.setEnv = {{"DISPLAY", display.name()},
                     {"SDL_VIDEODRIVER", "x11"},
                     {"SDL_AUDIODRIVER", "dummy"},
-                    {"ASAN_OPTIONS", withoutLeakCheck()}};
+                    {"ASAN_OPTIONS", e2e::asanOptionsWithoutLeakCheck()}};
   options.standardOutput = data.path() / "stdout.txt";
   options.standardError = data.path() / "stderr.txt";
   e2e::SpawnedProgram program({QUORBEL_WINDOW_PROGRAM, "--aspect=square", "--scale=1"}, options);

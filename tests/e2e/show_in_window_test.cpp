@@ -10,7 +10,6 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -39,14 +38,6 @@ using namespace std::chrono_literals;
 constexpr const char* Program = QUORBEL_WINDOW_PROGRAM;
 constexpr const char* Renderer = QUORBEL_RENDER_PROGRAM;
 constexpr const char* Title = "Quorbel";
-
-// Under AddressSanitizer the window still stops at every memory error, but its leak check
-// is left out: D-Bus and the X and GL drivers that SDL loads keep allocations to the end,
-// some in libraries already unloaded, which no suppression can name.
-std::string withoutLeakCheck() {
-  const char* inherited = std::getenv("ASAN_OPTIONS");
-  return std::string(inherited != nullptr ? inherited : "") + ":detect_leaks=0";
-}
 
 // `picture` shown with every pixel as a `factor` x `factor` block, in the middle of a black
 // area of `width` x `height`.
@@ -103,7 +94,7 @@ class ShowInWindow : public testing::Test {
     options.setEnv = {{"DISPLAY", display.name()},
                       {"SDL_VIDEODRIVER", "x11"},
                       {"SDL_AUDIODRIVER", "dummy"},
-                      {"ASAN_OPTIONS", withoutLeakCheck()}};
+                      {"ASAN_OPTIONS", e2e::asanOptionsWithoutLeakCheck()}};
     options.standardOutput = standardOutput.empty() ? directory_ / "stdout.txt" : standardOutput;
     options.standardError = directory_ / "stderr.txt";
     return std::make_unique<SpawnedProgram>(arguments, options);
@@ -426,7 +417,7 @@ TEST(WindowWithoutDisplay, SaysSoOnOneLineAndExitsWithOne) {
     const fs::path errors = fs::temp_directory_path() / ("quorbel-window-nodisplay-" + std::to_string(::getpid()));
     e2e::SpawnOptions options;
     options.setEnv = c.setEnv;
-    options.setEnv.emplace_back("ASAN_OPTIONS", withoutLeakCheck());
+    options.setEnv.emplace_back("ASAN_OPTIONS", e2e::asanOptionsWithoutLeakCheck());
     options.unsetEnv = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
     options.standardError = errors;
     SpawnedProgram program({Program}, options);

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -116,6 +117,11 @@ std::string readWholeFile(const std::filesystem::path& path) {
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+std::string asanOptionsWithoutLeakCheck() {
+  const char* inherited = std::getenv("ASAN_OPTIONS");
+  return std::string(inherited != nullptr ? inherited : "") + ":detect_leaks=0";
 }
 
 }  // namespace e2e

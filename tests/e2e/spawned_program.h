@@ -48,4 +48,10 @@ std::optional<int> runToEnd(const std::vector<std::string>& argv,
 
 std::string readWholeFile(const std::filesystem::path& path);
 
+// The test's ASAN_OPTIONS with the leak check left out, for a program that loads SDL: under
+// AddressSanitizer it still stops at every memory error, but D-Bus and the X and GL drivers
+// that SDL loads keep allocations to the end, some in libraries already unloaded, which no
+// suppression can name.
+std::string asanOptionsWithoutLeakCheck();
+
 }  // namespace e2e
