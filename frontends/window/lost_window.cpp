@@ -46,7 +46,7 @@ void watchForLostWindow(SDL_Window* window) {
 #endif
 }
 
-bool tellsOfLostWindow(const SDL_Event& event) {
+void noticeLostWindow(const SDL_Event& event) {
 #ifdef QUORBEL_WINDOW_X11
   if (event.type == SDL_SYSWMEVENT && event.syswm.msg->subsystem == SDL_SYSWM_X11) {
     const XEvent& xEvent = event.syswm.msg->msg.x11.event;
@@ -57,7 +57,6 @@ bool tellsOfLostWindow(const SDL_Event& event) {
 #else
   (void)event;
 #endif
-  return lost != 0;
 }
 
 bool windowLost() { return lost != 0; }

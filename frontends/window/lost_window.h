@@ -12,8 +12,8 @@ namespace window {
 
 // From when `window` is shown until the process ends.
 void watchForLostWindow(SDL_Window* window);
-// Whether `event` tells that the watched window was destroyed; it is then lost.
-bool tellsOfLostWindow(const SDL_Event& event);
+// Takes in `event`: the watched window is lost once it tells of its destruction.
+void noticeLostWindow(const SDL_Event& event);
 bool windowLost();
 
 }  // namespace window

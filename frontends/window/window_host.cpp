@@ -184,7 +184,7 @@ WindowHost::Typed WindowHost::handle(platform::EmulatedPc& pc, const SDL_Event& 
       }
       return Typed::Nothing;
     case SDL_SYSWMEVENT:
-      (void)tellsOfLostWindow(event);  // acted on once the events are taken in
+      noticeLostWindow(event);  // acted on once the events are taken in
       return Typed::Nothing;
     case SDL_RENDER_TARGETS_RESET:
       window_.redraw();
