@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/text_mode.h"
+#include "tests/support/typed_characters.h"
 
 namespace {
 
@@ -50,12 +51,8 @@ const KeyCase Cases[] = {
     {"A", "KeyA", Shift, character('A'), ""},
     {" ", "Space", 0, character(' '), ""},
     {"~", "Backquote", Shift, character('~'), ""},
-    {"\u00e9", "Digit2", 0, character(0x82), "é through code page 437"},
-    {"\u00a3", "Digit3", Shift, character(0x9C), "£"},
-    {"\u2591", "", 0, character(0xB0), "a shade typed by an input method"},
     {"\u20ac", "KeyE", Ctrl | Alt, Ignored, "€ has no byte in code page 437"},
     {"@", "KeyQ", Ctrl | Alt, character('@'), "AltGr arrives as Ctrl and Alt"},
-    {"\x7f", "", 0, Ignored, "a typed character never becomes a control code"},
     {"ab", "", 0, Ignored, "a name the show does not know"},
     {"Dead", "BracketLeft", 0, Ignored, "a dead key waits for the next one"},
     {"Shift", "ShiftLeft", Shift, Ignored, "a lone modifier"},
@@ -78,6 +75,14 @@ TEST(BrowserKeys, TurnKeydownEventsIntoBiosKeystrokesBreaksOrNothing) {
     SCOPED_TRACE(testing::Message() << "key \"" << test.key << "\" code " << test.code << " modifiers "
                                     << test.modifiers << ": " << test.why);
     EXPECT_EQ(web::translateBrowserKey(test.key, test.code, test.modifiers), test.expected);
+  }
+}
+
+TEST(BrowserKeys, TypeTheCodePageByteOfEachCharacterAsTheWindowDoes) {
+  for (const test::TypedCharacter& typed : test::TypedCharacters) {
+    SCOPED_TRACE(testing::Message() << "key \"" << typed.utf8 << "\": " << typed.why);
+    const BrowserKey expected = typed.byte ? character(*typed.byte) : Ignored;
+    EXPECT_EQ(web::translateBrowserKey(typed.utf8, "", 0), expected);
   }
 }
 

@@ -11,6 +11,7 @@
 
 #include "frontends/window/key_mapping.h"
 #include "platform/text_mode.h"
+#include "tests/support/typed_characters.h"
 
 namespace {
 
@@ -98,8 +99,8 @@ TEST_P(WindowTypedText, TypesCodePage437Bytes) {
 
 INSTANTIATE_TEST_SUITE_P(Texts, WindowTypedText,
                          testing::Values(TextCase{"Ascii", "a Z~", {'a', ' ', 'Z', '~'}},
-                                         TextCase{"Latin", "\xc3\xa9\xc3\x9f", {0x82, 0xE1}},               // é ß
-                                         TextCase{"BoxDrawing", "\xe2\x96\x91\xe2\x94\x80", {0xB0, 0xC4}},  // ░ ─
+                                         TextCase{"Latin", "\xc3\xa9\xc3\x9f", {0x82, 0xE1}},  // é ß
+                                         TextCase{"CutOffSequenceIsDropped", "\xc3" "a", {'a'}},
                                          TextCase{"NoGlyphIsDropped",
                                                   "a\xe2\x82\xac"
                                                   "b",
@@ -108,6 +109,21 @@ INSTANTIATE_TEST_SUITE_P(Texts, WindowTypedText,
                          [](const testing::TestParamInfo<TextCase>& textCase) {
                            return std::string(textCase.param.name);
                          });
+
+TEST(WindowTypedText, TypesTheCodePageByteOfEachCharacterAsThePageDoes) {
+  for (const test::TypedCharacter& typed : test::TypedCharacters) {
+    SCOPED_TRACE(testing::Message() << "text \"" << typed.utf8 << "\": " << typed.why);
+    const std::string text(typed.utf8);
+    std::array<KeyStroke, 4> keys{};
+    const size_t count = window::keystrokesForText(text.c_str(), keys);
+    if (typed.byte) {
+      ASSERT_EQ(count, 1u);
+      EXPECT_EQ(keys[0], KeyStroke::character(*typed.byte));
+    } else {
+      EXPECT_EQ(count, 0u);
+    }
+  }
+}
 
 TEST(WindowTypedText, KeepsAsManyKeystrokesAsThereIsRoomFor) {
   std::array<KeyStroke, 2> keys{};

@@ -55,4 +55,13 @@ std::optional<uint8_t> upperByteFor(char32_t codePoint) {
   return std::nullopt;
 }
 
+std::optional<uint8_t> typedByteFor(char32_t codePoint) {
+  constexpr char32_t FirstPrintable = 0x20;
+  constexpr char32_t Delete = 0x7F;
+  if (codePoint >= FirstPrintable && codePoint < Delete) {
+    return static_cast<uint8_t>(codePoint);
+  }
+  return upperByteFor(codePoint);
+}
+
 }  // namespace cp437

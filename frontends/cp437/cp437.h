@@ -21,4 +21,9 @@ bool showsBlank(uint8_t character);
 // turn into control codes this way.
 std::optional<uint8_t> upperByteFor(char32_t codePoint);
 
+// The byte a typed character gives the show, from a window or a web page: printable ASCII
+// as itself, everything else only through the upper half, so that no typed character
+// becomes a control code. Nothing for a character the code page has no glyph for.
+std::optional<uint8_t> typedByteFor(char32_t codePoint);
+
 }  // namespace cp437

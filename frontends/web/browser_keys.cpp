@@ -87,12 +87,7 @@ BrowserKey translateBrowserKey(std::string_view key, std::string_view code, uint
   if (!typed) {
     return {};
   }
-  // Printable ASCII is itself; the rest only through the code page's upper half, so that
-  // no typed character becomes a control code.
-  if (*typed >= 0x20 && *typed < 0x7F) {
-    return {BrowserKey::Kind::Key, KeyStroke::character(static_cast<uint8_t>(*typed))};
-  }
-  if (const auto byte = cp437::upperByteFor(*typed)) {
+  if (const auto byte = cp437::typedByteFor(*typed)) {
     return {BrowserKey::Kind::Key, KeyStroke::character(*byte)};
   }
   return {};

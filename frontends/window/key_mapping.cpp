@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "frontends/window/key_mapping.h"
 
-#include "frontends/terminal/key_decoder.h"
+#include "frontends/cp437/cp437.h"
 #include "platform/text_mode.h"
+#include "unicode/utf8.h"
 
 namespace window {
 
@@ -116,14 +117,17 @@ KeyAction actionForKeyDown(SDL_Keycode code, uint16_t modifiers) {
 }
 
 size_t keystrokesForText(const char* utf8, std::span<platform::KeyStroke> out) {
-  // The terminal's decoder already turns UTF-8 into code page 437 bytes; typed text holds
-  // no control codes, so none of its escape handling comes into play.
-  terminal::KeyDecoder decoder;
+  utf8::Decoder decoder;
   size_t count = 0;
-  for (const char* byte = utf8; *byte != '\0'; ++byte) {
-    for (const terminal::InputEvent& event : decoder.feed(static_cast<uint8_t>(*byte))) {
-      if (event.kind == terminal::InputEvent::Kind::Key && count < out.size()) {
-        out[count++] = event.key;
+  for (const char* byte = utf8; *byte != '\0' && count < out.size();) {
+    const utf8::Decoder::Status status = decoder.feed(static_cast<uint8_t>(*byte));
+    // A byte that cuts an open sequence short begins the next one: it is fed again.
+    if (status != utf8::Decoder::Status::Interrupted) {
+      ++byte;
+    }
+    if (status == utf8::Decoder::Status::Complete) {
+      if (const auto typed = cp437::typedByteFor(decoder.codePoint())) {
+        out[count++] = KeyStroke::character(*typed);
       }
     }
   }

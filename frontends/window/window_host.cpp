@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <array>
 
+#include "frontends/common/bounded_write.h"
 #include "frontends/render/blink_schedule.h"
-#include "frontends/terminal/bounded_write.h"
 #include "frontends/window/key_mapping.h"
 #include "frontends/window/lost_window.h"
 #include "platform/emulated/machine_clock.h"
@@ -97,7 +97,7 @@ bool WindowHost::writeStandardOutput(char character) {
 
 void WindowHost::flushReport() {
   // Where standard output is gone the report can still be read on the screen.
-  (void)terminal::writeBounded(STDOUT_FILENO, report_);
+  (void)frontend::writeBounded(STDOUT_FILENO, report_);
   report_.clear();
 }
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "frontends/terminal/bounded_write.h"
+#include "frontends/common/bounded_write.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -10,9 +10,7 @@
 #include <csignal>
 #include <ctime>
 
-#include "frontends/terminal/signal_handling.h"
-
-namespace terminal {
+namespace frontend {
 
 namespace {
 
@@ -24,9 +22,12 @@ using Clock = std::chrono::steady_clock;
 // write() itself. Where it does, the stop signals are let in to end that wait.
 constexpr size_t BlockingPiece = 256;
 
-ssize_t writeLettingInStopSignals(int fd, std::string_view bytes) {
+ssize_t writeLettingInStopSignals(int fd, std::string_view bytes, const StopSignals& stop) {
+  if (stop.waitMask == nullptr) {
+    return ::write(fd, bytes.data(), bytes.size());
+  }
   sigset_t saved;
-  (void)::sigprocmask(SIG_SETMASK, &sleepingSignalMask(), &saved);
+  (void)::sigprocmask(SIG_SETMASK, stop.waitMask, &saved);
   const ssize_t written = ::write(fd, bytes.data(), bytes.size());
   const int error = errno;
   (void)::sigprocmask(SIG_SETMASK, &saved, nullptr);
@@ -36,18 +37,18 @@ ssize_t writeLettingInStopSignals(int fd, std::string_view bytes) {
 
 }  // namespace
 
-WriteOutcome writeBounded(int fd, std::string_view bytes, WriteLimits limits) {
+WriteOutcome writeBounded(int fd, std::string_view bytes, WriteLimits limits, StopSignals stop) {
   const int flags = ::fcntl(fd, F_GETFL);
   const bool blocking = flags >= 0 && (flags & O_NONBLOCK) == 0;
   const Clock::time_point wholeDue = Clock::now() + limits.whole;
   Clock::time_point stallDue = Clock::now() + limits.stall;
   bool mayWrite = !blocking;
   while (!bytes.empty()) {
-    if (stopSignalPending()) {
+    if (stop.pending != nullptr && stop.pending()) {
       return WriteOutcome::Interrupted;
     }
     if (mayWrite) {
-      const ssize_t written = blocking ? writeLettingInStopSignals(fd, bytes.substr(0, BlockingPiece))
+      const ssize_t written = blocking ? writeLettingInStopSignals(fd, bytes.substr(0, BlockingPiece), stop)
                                        : ::write(fd, bytes.data(), bytes.size());
       if (written > 0) {
         bytes.remove_prefix(static_cast<size_t>(written));
@@ -70,7 +71,7 @@ WriteOutcome writeBounded(int fd, std::string_view bytes, WriteLimits limits) {
     const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(due - now).count();
     const timespec timeout{static_cast<time_t>(left / 1'000'000'000), static_cast<long>(left % 1'000'000'000)};
     pollfd ready{fd, POLLOUT, 0};
-    const int result = ::ppoll(&ready, 1, &timeout, &sleepingSignalMask());
+    const int result = ::ppoll(&ready, 1, &timeout, stop.waitMask);
     if (result > 0 && (ready.revents & (POLLERR | POLLNVAL)) != 0) {
       return WriteOutcome::Failed;
     }
@@ -80,4 +81,4 @@ WriteOutcome writeBounded(int fd, std::string_view bytes, WriteLimits limits) {
   return WriteOutcome::Complete;
 }
 
-}  // namespace terminal
+}  // namespace frontend
