@@ -1,0 +1,3 @@
+#pragma once
+
+#include "frontends/terminal/key_decoder.h"

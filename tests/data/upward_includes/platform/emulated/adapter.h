@@ -1,0 +1,4 @@
+#pragma once
+
+#include "core/show/program.h"
+#include "platform/emulated/frame.h"
