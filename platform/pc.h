@@ -64,13 +64,22 @@ uint8_t readKey();
 void delayMs(uint16_t milliseconds);
 
 // ---- DOS file services ---------------------------------------------------------------
-// Each returns 0 or a DOS error number (2 file not found, 5 access denied, 150+ device).
+// Each returns 0 or a DOS error number (2 file not found, 5 access denied, or a device
+// error's number below).
 using FileHandle = uint16_t;
 uint16_t dosOpenForReading(const char* name, FileHandle& handle);
 uint16_t dosRead(FileHandle handle, uint8_t* buffer, uint16_t size, uint16_t& bytesRead);
 uint16_t dosClose(FileHandle handle);
 
 // ---- DOS process services ------------------------------------------------------------
+// The error number of a file operation failed at once for a device error: the first
+// number after DOS's own, plus the device error number (the critical-error code, 0-0Ch,
+// in its low five bits).
+inline constexpr uint16_t DeviceErrorNumbers = 150;
+constexpr uint16_t deviceErrorNumber(uint8_t deviceError) {
+  return static_cast<uint16_t>(DeviceErrorNumbers + (deviceError & 0x1F));
+}
+
 // A device error during a file operation: the hook gets the device error number and
 // answers with the error number the failed operation reports.
 using DeviceErrorHook = uint16_t (*)(uint8_t deviceError);

@@ -45,6 +45,10 @@ constexpr bool blinkingCellsShowForegroundAt(uint64_t refresh) {
 }
 constexpr bool cursorShowsAt(uint64_t refresh) { return (refresh / CursorBlinkHalfPeriodRefreshes) % 2 == 0; }
 
+// ---- The DAC ---------------------------------------------------------------------------
+// 256 colour registers of 6-bit red, green and blue, behind ports 3C7h-3C9h.
+inline constexpr uint16_t DacRegisterCount = 256;
+
 // ---- The cursor shape (video services 01h and 03h) --------------------------------------
 // Bits 0-4 of start and end are scan lines; bit 5 of start hides the cursor.
 inline constexpr uint8_t CursorScanLineMask = 0x1F;

@@ -33,14 +33,14 @@ void writeEntry(size_t index) {
 }
 
 void writeWorkPalette() {
-  for (size_t i = 0; i < 256; ++i) {
+  for (size_t i = 0; i < platform::DacRegisterCount; ++i) {
     writeEntry(i);
   }
 }
 
 void fadeIn(uint16_t pauseMs) {
   for (uint8_t step = 0; step < FadeInSteps; ++step) {
-    for (size_t i = 0; i < 256; ++i) {
+    for (size_t i = 0; i < platform::DacRegisterCount; ++i) {
       DacColor& color = paletteState.workPalette[i];
       const DacColor& target = paletteState.savedPalette[i];
       raiseToward(color.red, target.red);
@@ -55,8 +55,8 @@ void fadeIn(uint16_t pauseMs) {
 }  // namespace
 
 void capturePalette() {
-  for (int i = 0; i < 256; ++i) {
-    DacColor& color = paletteState.savedPalette[static_cast<size_t>(i)];
+  for (size_t i = 0; i < platform::DacRegisterCount; ++i) {
+    DacColor& color = paletteState.savedPalette[i];
     platform::portOut(platform::DacReadIndexPort, static_cast<uint8_t>(i));
     color.red = platform::portIn(platform::DacDataPort);
     color.green = platform::portIn(platform::DacDataPort);
@@ -81,7 +81,7 @@ void paletteExitHandler() {
 
 void fadeOut() {
   for (uint8_t step = 0; step < FadeOutSteps; ++step) {
-    for (size_t i = 0; i < 256; ++i) {
+    for (size_t i = 0; i < platform::DacRegisterCount; ++i) {
       DacColor& color = paletteState.workPalette[i];
       lower(color.red);
       lower(color.green);

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "core/termination/termination.h"
+#include "platform/text_mode.h"
 
 namespace quorbel {
 
@@ -18,7 +19,7 @@ struct DacColor {
   friend bool operator==(const DacColor&, const DacColor&) = default;
 };
 
-using DacPalette = std::array<DacColor, 256>;
+using DacPalette = std::array<DacColor, platform::DacRegisterCount>;
 
 struct PaletteState {
   DacPalette savedPalette;  // the registers as found at start
@@ -33,7 +34,7 @@ inline constexpr uint8_t FadeInSteps = 50;
 inline constexpr uint16_t FadeOutStepMs = 40;
 inline constexpr uint16_t SlowFadeInStepMs = 90;
 
-// Reads the 256 registers and, the first time, joins the exit-handler chain.
+// Reads every DAC register and, the first time, joins the exit-handler chain.
 void capturePalette();
 // Puts its predecessor back at the head of the chain, then writes the captured palette
 // back unless the adapter already shows it.

@@ -9,9 +9,8 @@ TerminationState terminationState{};
 
 namespace {
 
-// A device error fails its operation at once with 150 plus the device error number:
-// no prompt, no retry.
-uint16_t failOnDeviceError(uint8_t deviceError) { return static_cast<uint16_t>(150 + (deviceError & 0x1F)); }
+// A device error fails its operation at once with its error number: no prompt, no retry.
+uint16_t failOnDeviceError(uint8_t deviceError) { return platform::deviceErrorNumber(deviceError); }
 
 void haltOnBreakRequest() { haltProgram(255); }
 

@@ -93,7 +93,7 @@ void runTextViewer() {
       viewerState.redrawPending = false;
     }
     viewerState.lastKey = platform::readKey();
-    if (viewerState.lastKey == 0) {
+    if (viewerState.lastKey == platform::ExtendedKeyCode) {
       viewerState.previousTopLine = viewerState.topLine;
       viewerState.lastKey = platform::readKey();
       movePage(viewerState.lastKey);

@@ -16,25 +16,16 @@ constexpr uint8_t sgrSlotForVgaColour(uint8_t colour) {
   return static_cast<uint8_t>((colour & 0x08) | (colour & 0x02) | ((colour & 0x01) << 2) | ((colour & 0x04) >> 2));
 }
 
-// The 16 text colours as a fresh mode 3 shows them (the default DAC).
-inline constexpr std::array<platform::Rgb8, 16> VgaTextColours{{
-    {0x00, 0x00, 0x00},
-    {0x00, 0x00, 0xAA},
-    {0x00, 0xAA, 0x00},
-    {0x00, 0xAA, 0xAA},
-    {0xAA, 0x00, 0x00},
-    {0xAA, 0x00, 0xAA},
-    {0xAA, 0x55, 0x00},
-    {0xAA, 0xAA, 0xAA},
-    {0x55, 0x55, 0x55},
-    {0x55, 0x55, 0xFF},
-    {0x55, 0xFF, 0x55},
-    {0x55, 0xFF, 0xFF},
-    {0xFF, 0x55, 0x55},
-    {0xFF, 0x55, 0xFF},
-    {0xFF, 0xFF, 0x55},
-    {0xFF, 0xFF, 0xFF},
-}};
+// The 16 text colours as a fresh mode 3 shows them: the adapter's default DAC.
+inline constexpr std::array<platform::Rgb8, 16> VgaTextColours = [] {
+  std::array<platform::Rgb8, 16> colours{};
+  for (uint8_t colour = 0; colour < colours.size(); ++colour) {
+    const platform::DacRegister reg =
+        platform::VgaAdapter::defaultDacRegister(platform::VgaAdapter::dacIndexForColour(colour));
+    colours[colour] = {platform::dacTo8Bit(reg.red), platform::dacTo8Bit(reg.green), platform::dacTo8Bit(reg.blue)};
+  }
+  return colours;
+}();
 
 // The SGR slot (0-15) whose VGA colour is nearest to `colour`: exact for the 16 text
 // colours, and a fade's in-between shades step through the nearest of them.

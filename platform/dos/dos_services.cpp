@@ -40,8 +40,7 @@ uint16_t fileCallResult(dos::ServiceFlags flags, const dos::Registers& registers
     return 0;
   }
   if (deviceFailed) {
-    return deviceErrorHook != nullptr ? deviceErrorHook(deviceError)
-                                      : static_cast<uint16_t>(150 + (deviceError & 0x1F));
+    return deviceErrorHook != nullptr ? deviceErrorHook(deviceError) : deviceErrorNumber(deviceError);
   }
   return registers.ax;
 }

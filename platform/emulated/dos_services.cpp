@@ -101,8 +101,7 @@ uint16_t DosServices::fail(FileOperation operation, int errnoValue, const char* 
   uint16_t number = error.number;
   if (error.kind == TranslatedError::Kind::Device) {
     // A critical error: without a hook DOS would ask Abort, Retry, Fail?; we always fail.
-    number = deviceErrorHook_ != nullptr ? deviceErrorHook_(error.number)
-                                         : static_cast<uint16_t>(150 + (error.number & 0x1F));
+    number = deviceErrorHook_ != nullptr ? deviceErrorHook_(error.number) : deviceErrorNumber(error.number);
   }
   lastFailure_.operation = operation;
   lastFailure_.errnoValue = errnoValue;

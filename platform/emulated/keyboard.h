@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The BIOS keyboard: a type-ahead buffer of keystrokes and the Ctrl-Break flag.
-// An extended key is stored as code 0 plus its scan code, as the BIOS delivers it.
+// An extended key is stored as ExtendedKeyCode (0) plus its scan code, as the BIOS
+// delivers it.
 #pragma once
 
 #include <array>
@@ -12,11 +13,11 @@
 namespace platform {
 
 struct KeyStroke {
-  uint8_t code;      // character code, 0 for an extended key
+  uint8_t code;      // character code, ExtendedKeyCode for an extended key
   uint8_t scanCode;  // meaningful for extended keys only
 
   static constexpr KeyStroke character(uint8_t code) { return {code, 0}; }
-  static constexpr KeyStroke extended(uint8_t scanCode) { return {0, scanCode}; }
+  static constexpr KeyStroke extended(uint8_t scanCode) { return {ExtendedKeyCode, scanCode}; }
   friend bool operator==(const KeyStroke&, const KeyStroke&) = default;
 };
 

@@ -170,7 +170,7 @@ uint8_t TextConsole::readKey() {
     if (keyboard.hasKey()) {
       const KeyStroke key = keyboard.take();
       code = key.code;
-      if (code == 0) {
+      if (code == ExtendedKeyCode) {
         pendingScanCode_ = key.scanCode;
         scanCodePending_ = true;
       }

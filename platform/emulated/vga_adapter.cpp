@@ -15,25 +15,6 @@ constexpr uint8_t DacStateReadIndexLast = 0x03;
 // A port that no part of the adapter answers.
 constexpr uint8_t UndrivenBus = 0xFF;
 
-// The EGA-compatible colours of registers 0-63: each component is a primary bit worth two
-// thirds of full scale plus a secondary bit worth one third.
-constexpr uint8_t DefaultPaletteRegisters = 64;
-constexpr uint8_t PrimaryLevel = 42;
-constexpr uint8_t SecondaryLevel = 21;
-
-struct ComponentBits {
-  uint8_t primary;
-  uint8_t secondary;
-};
-constexpr ComponentBits RedBits{2, 5};
-constexpr ComponentBits GreenBits{1, 4};
-constexpr ComponentBits BlueBits{0, 3};
-
-constexpr uint8_t defaultLevel(uint8_t index, ComponentBits bits) {
-  const auto isSet = [index](uint8_t bit) { return ((index >> bit) & 1) != 0; };
-  return static_cast<uint8_t>((isSet(bits.primary) ? PrimaryLevel : 0) + (isSet(bits.secondary) ? SecondaryLevel : 0));
-}
-
 // The member of a register that the red/green/blue counter points at.
 constexpr uint8_t DacRegister::*componentOf(DacComponent which) {
   switch (which) {
@@ -48,13 +29,6 @@ constexpr uint8_t DacRegister::*componentOf(DacComponent which) {
 }
 
 }  // namespace
-
-DacRegister VgaAdapter::defaultDacRegister(uint8_t index) {
-  if (index >= DefaultPaletteRegisters) {
-    return {0, 0, 0};
-  }
-  return {defaultLevel(index, RedBits), defaultLevel(index, GreenBits), defaultLevel(index, BlueBits)};
-}
 
 void VgaAdapter::setMode3() {
   videoMode_ = 3;

@@ -55,7 +55,7 @@ enum class DacComponent : uint8_t { Red, Green, Blue };
 
 inline constexpr uint8_t DacValueMask = 0x3F;  // 6 bits a component
 
-using DacRegisters = std::array<DacRegister, 256>;
+using DacRegisters = std::array<DacRegister, DacRegisterCount>;
 using TextBuffer = std::array<uint8_t, TextBufferBytes>;
 
 enum class PortDirection : uint8_t { Out, In };
@@ -126,7 +126,8 @@ class VgaAdapter {
                                                        0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F};
     return paletteRegisters[colour & AttributeForegroundMask];
   }
-  static DacRegister defaultDacRegister(uint8_t index);
+  // What register `index` holds after mode 3.
+  static constexpr DacRegister defaultDacRegister(uint8_t index);
 
  private:
   enum class DacMode : uint8_t { Write, Read };
@@ -148,6 +149,35 @@ class VgaAdapter {
   uint8_t cursorRow_ = 0;
   PortObserver* portObserver_ = nullptr;
 };
+
+namespace default_dac {
+// The EGA-compatible colours of registers 0-63: each component is a primary bit worth two
+// thirds of full scale plus a secondary bit worth one third.
+inline constexpr uint8_t PaletteRegisters = 64;
+inline constexpr uint8_t PrimaryLevel = 42;
+inline constexpr uint8_t SecondaryLevel = 21;
+
+struct ComponentBits {
+  uint8_t primary;
+  uint8_t secondary;
+};
+inline constexpr ComponentBits RedBits{2, 5};
+inline constexpr ComponentBits GreenBits{1, 4};
+inline constexpr ComponentBits BlueBits{0, 3};
+
+constexpr uint8_t level(uint8_t index, ComponentBits bits) {
+  const auto isSet = [index](uint8_t bit) { return ((index >> bit) & 1) != 0; };
+  return static_cast<uint8_t>((isSet(bits.primary) ? PrimaryLevel : 0) + (isSet(bits.secondary) ? SecondaryLevel : 0));
+}
+}  // namespace default_dac
+
+constexpr DacRegister VgaAdapter::defaultDacRegister(uint8_t index) {
+  if (index >= default_dac::PaletteRegisters) {
+    return {0, 0, 0};
+  }
+  return {default_dac::level(index, default_dac::RedBits), default_dac::level(index, default_dac::GreenBits),
+          default_dac::level(index, default_dac::BlueBits)};
+}
 
 // A 6-bit DAC value as 8 bits: the six bits, then their top two again, so that 0 stays 0,
 // 63 becomes 255 and the default palette's levels come out exact (21 -> 85, 42 -> 170).
