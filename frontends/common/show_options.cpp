@@ -5,8 +5,13 @@
 #include <cstdio>
 #include <cstring>
 #include <span>
+#include <string>
 
+#include "core/viewer/text_viewer.h"
 #include "frontends/common/printable.h"
+#include "frontends/common/stack_room.h"
+#include "platform/emulated/dos_errors.h"
+#include "platform/pc.h"
 
 #ifndef QUORBEL_VERSION
 #define QUORBEL_VERSION "unknown"
@@ -16,42 +21,63 @@ namespace frontend {
 
 namespace {
 
-constexpr std::string_view ShowHelp =
-    "The show: the screen dims, two captions, the title picture, a pager for the\n"
-    "text file, the logo picture, then the information picture, which stays on the\n"
-    "screen when the program ends.\n"
-    "\n"
-    "The text file is FILE, or else Quorbel.dat in the current directory (found\n"
-    "under any case of its name). Its bytes are code page 437 and show as on a PC.\n"
-    "Lines end in CR LF (DOS), CR or LF (Unix). At most 200 lines of at most 80\n"
-    "characters are shown; longer lines are cut, and a Ctrl-Z byte (1Ah) ends the\n"
-    "text.\n"
-    "\n"
-    "Keys:\n"
-    "  title, logo and information pictures   any key goes on\n"
-    "  text pager                             Up and Down move a line, PgUp and\n"
-    "                                         PgDn a page, Esc goes on\n"
-    "  at any time                            Ctrl-C ends the show at the next\n"
-    "                                         output or key read; a second Ctrl-C\n"
-    "                                         ends it at the next refresh\n"
-    "\n";
+std::string showHelp() {
+  return "The show: the screen dims, two captions, the title picture, a pager for the\n"
+         "text file, the logo picture, then the information picture, which stays on the\n"
+         "screen when the program ends.\n"
+         "\n"
+         "The text file is FILE, or else " +
+         std::string(quorbel::TextFileName) +
+         " in the current directory (found\n"
+         "under any case of its name). Its bytes are code page 437 and show as on a PC.\n"
+         "Lines end in CR LF (DOS), CR or LF (Unix). At most " +
+         std::to_string(quorbel::MaxTextLines) + " lines of at most " + std::to_string(quorbel::MaxLineLength) +
+         "\n"
+         "characters are shown; longer lines are cut, and a Ctrl-Z byte (1Ah) ends the\n"
+         "text.\n"
+         "\n"
+         "Keys:\n"
+         "  title, logo and information pictures   any key goes on\n"
+         "  text pager                             Up and Down move a line, PgUp and\n"
+         "                                         PgDn a page, Esc goes on\n"
+         "  at any time                            Ctrl-C ends the show at the next\n"
+         "                                         output or key read; a second Ctrl-C\n"
+         "                                         ends it at the next refresh\n"
+         "\n";
+}
 
-constexpr std::string_view ExitHelpStart =
-    "Exit status:\n"
-    "  0        the show ended, or --help or --version answered\n"
-    "  1        ";
-constexpr std::string_view ExitHelpRest =
-    "  2        the text file was not found (\"Runtime error 002 at ...\" on\n"
-    "           standard output, and on a terminal a line on standard error\n"
-    "           that names the file)\n"
-    "  3, 4, 5  the text file's path was not found, too many files were open,\n"
-    "           access was denied or it is not a plain file\n"
-    "  152, 161 the text file's device was not ready, or a read failed\n"
-    "  162      any other failure of the text file\n"
-    "  64       a wrong command line\n"
-    "  71       the stack limit (ulimit -s) is below the 128 KiB the show needs\n"
-    "  74       the help or the version could not be written\n"
-    "  255      ended by Ctrl-C or a signal\n";
+// One exit status of the help: its numbers, then what it means, in aligned columns.
+constexpr size_t ExitStatusColumn = 11;
+
+std::string exitStatus(const std::string& numbers, std::string_view meaning) {
+  std::string row = "  " + numbers;
+  row.append(row.size() < ExitStatusColumn ? ExitStatusColumn - row.size() : 1, ' ');
+  return row + std::string(meaning);
+}
+
+std::string deviceErrorNumber(uint8_t deviceError) { return std::to_string(platform::deviceErrorNumber(deviceError)); }
+
+std::string exitStatusHelp(std::string_view cannotStart) {
+  namespace device = platform::device_error;
+  return "Exit status:\n" + exitStatus("0", "the show ended, or --help or --version answered\n") +
+         exitStatus("1", wrapWords(cannotStart, ExitStatusColumn, HelpWidth) + "\n") +
+         exitStatus("2",
+                    "the text file was not found (\"Runtime error 002 at ...\" on\n"
+                    "           standard output, and on a terminal a line on standard error\n"
+                    "           that names the file)\n") +
+         exitStatus("3, 4, 5",
+                    "the text file's path was not found, too many files were open,\n"
+                    "           access was denied or it is not a plain file\n") +
+         exitStatus(deviceErrorNumber(device::NotReady) + ", " + deviceErrorNumber(device::ReadFault),
+                    "the text file's device was not ready, or a read failed\n") +
+         exitStatus(deviceErrorNumber(device::GeneralFailure), "any other failure of the text file\n") +
+         exitStatus(std::to_string(UsageExitCode), "a wrong command line\n") +
+         exitStatus(std::to_string(NoRoomExitCode), "the stack limit (ulimit -s) is below the " +
+                                                        std::to_string(NeededStackBytes / 1024) +
+                                                        " KiB the show needs\n") +
+         exitStatus(std::to_string(WriteFailedExitCode), "the help or the version could not be written\n") +
+         exitStatus("255", "ended by Ctrl-C or a signal\n");
+}
 
 }  // namespace
 
@@ -75,14 +101,12 @@ void addShowOptions(CommandLine& commandLine, ShowOptions& options) {
 std::string helpText(const CommandLine& commandLine, const FrontEndDescription& description) {
   std::string text = "Usage: " + std::string(description.program) + " " + commandLine.usageArguments() + "\n";
   text += wrapWords(description.summary, 0, HelpWidth) + "\n\n";
-  text += ShowHelp;
+  text += showHelp();
   if (!description.needs.empty()) {
     text += std::string(description.needs) + "\n";
   }
   text += "Options:\n" + commandLine.optionsHelp() + "\n";
-  text += ExitHelpStart;
-  text += wrapWords(description.cannotStart, 11, HelpWidth) + "\n";
-  text += ExitHelpRest;
+  text += exitStatusHelp(description.cannotStart);
   return text;
 }
 
@@ -101,15 +125,18 @@ int writeAnswer(std::string_view program, std::string_view what, std::string_vie
   return WriteFailedExitCode;
 }
 
+int refuseCommandLine(std::string_view program, std::string_view error) {
+  std::fprintf(stderr, "%.*s: %s (try '%.*s --help')\n", static_cast<int>(program.size()), program.data(),
+               printable(error).c_str(), static_cast<int>(program.size()), program.data());
+  return UsageExitCode;
+}
+
 std::optional<int> takeCommandLine(const CommandLine& commandLine, const ShowOptions& options,
                                    const FrontEndDescription& description, int argc, const char* const* argv) {
   const std::span<const char* const> arguments(argv + 1, argc > 1 ? static_cast<size_t>(argc - 1) : 0);
   const ParseResult result = commandLine.parse(arguments);
   if (!result.ok) {
-    std::fprintf(stderr, "%.*s: %s (try '%.*s --help')\n", static_cast<int>(description.program.size()),
-                 description.program.data(), printable(result.error).c_str(),
-                 static_cast<int>(description.program.size()), description.program.data());
-    return UsageExitCode;
+    return refuseCommandLine(description.program, result.error);
   }
   if (options.helpWanted) {
     return writeAnswer(description.program, "help", helpText(commandLine, description));
