@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 # Each program's --help and --version: written in full they end with 0; a failed write
 # (standard output on /dev/full) ends with 74 and one line on standard error, never with
-# success. The exit statuses --help lists are those its man page lists.
+# success. A wrong command line ends with 64 and one line on standard error, nothing on
+# standard output. The exit statuses --help lists are those its man page lists.
 #   program_answers_test.sh PROGRAM MAN_PAGE_SOURCE [PROGRAM MAN_PAGE_SOURCE]...
 set -uo pipefail
 failures=0
@@ -36,6 +37,13 @@ while [ $# -ge 2 ]; do
     [ "$status" -eq 74 ] || fail "$name $option >/dev/full exited with $status, not 74"
     [ "$(wc -l <"$errors")" -eq 1 ] && grep -q "^$name: cannot write the $what: " "$errors" ||
       fail "$name $option >/dev/full said: $(cat "$errors")"
+  done
+  for wrong in --no-such-option -Q; do
+    output="$("$program" "$wrong" 2>"$errors")"
+    status=$?
+    [ "$status" -eq 64 ] || fail "$name $wrong exited with $status, not 64"
+    [ -z "$output" ] && [ "$(wc -l <"$errors")" -eq 1 ] && grep -q "^$name: .*--help" "$errors" ||
+      fail "$name $wrong wrote '$output' and said: $(cat "$errors")"
   done
   help_statuses="$("$program" --help | statuses_in_help | tr '\n' ' ')"
   man_statuses="$(statuses_in_man_page "$man_page" | tr '\n' ' ')"

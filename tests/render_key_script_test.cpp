@@ -90,7 +90,7 @@ TEST(RenderWithKeys, AnUnknownKeyNameWritesNothingAndSaysWhich) {
   const fs::path out = data.path() / "screens";
   const testing_support::CommandResult result =
       runCommand({"sh", "-c", std::string(Renderer) + " --keys 'Space Pgdown' " + out.string() + " 2>&1"});
-  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_EQ(result.exitCode, 64) << "a wrong command line";
   EXPECT_NE(result.output.find("unknown key 'Pgdown'"), std::string::npos) << result.output;
   EXPECT_TRUE(picturesIn(out).empty());
 }

@@ -39,6 +39,10 @@ std::string versionText(std::string_view program);
 // one line on standard error and returns WriteFailedExitCode, else 0.
 int writeAnswer(std::string_view program, std::string_view what, std::string_view text);
 
+// Says on standard error, in one line, why the command line is wrong and where help is;
+// returns UsageExitCode.
+int refuseCommandLine(std::string_view program, std::string_view error);
+
 // Parses the arguments after the program's name and answers --help and --version on
 // standard output and a wrong command line with one line on standard error. Returns the
 // exit code when the program should end now, nothing when the show should play.

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // quorbel-render [--data-dir DIR] [--keys SCRIPT] [--aspect=square|4:3] OUTPUT_DIR
+// (the front ends' command line, frontends/common/command_line.h)
 // Plays the show headless and writes the screen at each key wait as a PNG, drawn as a VGA
 // shows it: title.png, viewer.png, logo.png, info.png; then plays it once more on the
 // virtual clock and writes the whole show, as a person would watch and page it, as
@@ -20,9 +21,11 @@
 #include <fstream>
 #include <iostream>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
+#include "frontends/common/command_line.h"
 #include "frontends/common/show_options.h"
 #include "frontends/render/blink_schedule.h"
 #include "frontends/render/four_by_three.h"
@@ -37,28 +40,29 @@
 
 namespace {
 
-constexpr std::string_view HelpText =
-    "Usage: quorbel-render [--data-dir DIR] [--keys SCRIPT] [--aspect=square|4:3] OUTPUT_DIR\n"
-    "Plays the Quorbel announcement show on a virtual clock and draws it as a VGA\n"
-    "shows it: the screen at each key wait as title.png, viewer.png, logo.png and\n"
-    "info.png, and the whole show as show.gif, in OUTPUT_DIR (made when missing).\n"
-    "It prints the name of each file it wrote.\n"
-    "\n"
-    "Options:\n"
-    "  --data-dir DIR  page DIR/Quorbel.dat (default: a short text of its own)\n"
-    "  --keys SCRIPT   answer the key waits with SCRIPT's keys in turn (as 'Space\n"
-    "                  PgDn Esc'); write wait-01.png, ... and end.png instead, the\n"
-    "                  show's standard output, and exit with the show's exit code\n"
-    "  --aspect=square|4:3  the 720x400 raster (the default) or 720x540 as a VGA\n"
-    "                  monitor showed it\n"
-    "  -h, --help      show this help and exit\n"
-    "  -V, --version   show the version and exit\n"
-    "\n"
-    "Exit status:\n"
-    "  0   every picture was written, or --help or --version answered\n"
-    "  1   the show did not run to its end, or a picture could not be written\n"
-    "  2   a wrong command line\n"
-    "  74  the help or the version could not be written\n";
+constexpr std::string_view Program = "quorbel-render";
+
+std::string helpText(const frontend::CommandLine& commandLine) {
+  const auto status = [](int code) {
+    std::string number = std::to_string(code);
+    return "  " + number + std::string(number.size() < 4 ? 4 - number.size() : 1, ' ');
+  };
+  return "Usage: quorbel-render [OPTION]... OUTPUT_DIR\n"
+         "Plays the Quorbel announcement show on a virtual clock and draws it as a VGA\n"
+         "shows it: the screen at each key wait as title.png, viewer.png, logo.png and\n"
+         "info.png, and the whole show as show.gif, in OUTPUT_DIR (made when missing).\n"
+         "It prints the name of each file it wrote.\n"
+         "\n"
+         "Options:\n" +
+         commandLine.optionsHelp() +
+         "\n"
+         "Exit status:\n" +
+         status(0) + "every picture was written, or --help or --version answered\n" + status(1) +
+         "the show did not run to its end, or a picture could not be written\n" + status(frontend::UsageExitCode) +
+         "a wrong command line\n" + status(frontend::WriteFailedExitCode) +
+         "the help or the version could not be written\n"
+         "With --keys the exit status is the show's own.\n";
+}
 
 constexpr std::array<std::string_view, 4> KeyWaitNames{"title", "viewer", "logo", "info"};
 
@@ -139,11 +143,6 @@ std::string writeMovie(const std::filesystem::path& dataDirectory, const platfor
   return gif.finish();
 }
 
-int usage() {
-  std::cerr << "usage: quorbel-render [--data-dir DIR] [--keys SCRIPT] [--aspect=square|4:3] OUTPUT_DIR\n";
-  return 2;
-}
-
 // The run of --keys: its screens, its standard output and its exit code.
 int playKeyScript(const std::filesystem::path& dataDirectory, const render::KeyScript& script,
                   const std::filesystem::path& outputDirectory) {
@@ -183,34 +182,69 @@ int main(int argc, char** argv) {
   std::filesystem::path outputDirectory;
   std::optional<render::KeyScript> keys;
   Look look = Look::Square;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view argument = argv[i];
-    if (argument == "--help" || argument == "-h") {
-      return frontend::writeAnswer("quorbel-render", "help", HelpText);
-    }
-    if (argument == "--version" || argument == "-V") {
-      return frontend::writeAnswer("quorbel-render", "version", frontend::versionText("quorbel-render"));
-    }
-    if (argument == "--data-dir" && i + 1 < argc) {
-      dataDirectory = argv[++i];
-    } else if (argument == "--keys" && i + 1 < argc) {
-      keys = render::parseKeyScript(argv[++i]);
-      if (!keys->error.empty()) {
-        std::cerr << "quorbel-render: --keys: " << keys->error << "\n";
-        return usage();
-      }
-    } else if (argument == "--aspect=square") {
-      look = Look::Square;
-    } else if (argument == "--aspect=4:3") {
-      look = Look::FourByThree;
-    } else if (!argument.empty() && argument.front() != '-' && outputDirectory.empty()) {
-      outputDirectory = argument;
-    } else {
-      return usage();
-    }
+  bool helpWanted = false;
+  bool versionWanted = false;
+  frontend::CommandLine commandLine;
+  commandLine.add({.longName = "data-dir",
+                   .value = frontend::OptionValue::Required,
+                   .valueName = "DIR",
+                   .help = "page DIR/Quorbel.dat (default: a short text of its own)",
+                   .apply = [&dataDirectory](std::string_view value) {
+                     dataDirectory = value;
+                     return std::string();
+                   }});
+  commandLine.add({.longName = "keys",
+                   .value = frontend::OptionValue::Required,
+                   .valueName = "SCRIPT",
+                   .help = "answer the key waits with SCRIPT's keys in turn (as 'Space PgDn Esc'); write "
+                           "wait-01.png, ... and end.png instead, and the show's standard output",
+                   .apply = [&keys](std::string_view value) {
+                     keys = render::parseKeyScript(value);
+                     return keys->error;
+                   }});
+  commandLine.add({.longName = "aspect",
+                   .value = frontend::OptionValue::Required,
+                   .valueName = "square|4:3",
+                   .help = "the 720x400 raster (the default) or 720x540 as a VGA monitor showed it",
+                   .apply = [&look](std::string_view value) {
+                     if (value == "square") {
+                       look = Look::Square;
+                     } else if (value == "4:3") {
+                       look = Look::FourByThree;
+                     } else {
+                       return "takes square or 4:3, not '" + std::string(value) + "'";
+                     }
+                     return std::string();
+                   }});
+  commandLine.add({.longName = "help",
+                   .shortName = 'h',
+                   .help = "show this help and exit",
+                   .apply = [&helpWanted](std::string_view) {
+                     helpWanted = true;
+                     return std::string();
+                   }});
+  commandLine.add({.longName = "version",
+                   .shortName = 'V',
+                   .help = "show the version and exit",
+                   .apply = [&versionWanted](std::string_view) {
+                     versionWanted = true;
+                     return std::string();
+                   }});
+  commandLine.setOperand(
+      {.name = "OUTPUT_DIR", .apply = [&outputDirectory](std::string_view value) { outputDirectory = value; }});
+  const frontend::ParseResult parsed =
+      commandLine.parse(std::span<const char* const>(argv + 1, argc > 1 ? static_cast<size_t>(argc - 1) : 0));
+  if (!parsed.ok) {
+    return frontend::refuseCommandLine(Program, parsed.error);
+  }
+  if (helpWanted) {
+    return frontend::writeAnswer(Program, "help", helpText(commandLine));
+  }
+  if (versionWanted) {
+    return frontend::writeAnswer(Program, "version", frontend::versionText(Program));
   }
   if (outputDirectory.empty()) {
-    return usage();
+    return frontend::refuseCommandLine(Program, "OUTPUT_DIR is missing");
   }
   // The built-in text lives in a directory of its own for as long as the show runs.
   struct TemporaryText {
