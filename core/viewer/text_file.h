@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Sequential reading of one text file through the DOS file services, in 128-byte blocks.
 // Operations return no errors: a failure is left in the pending I/O error for the
-// caller's test (show/termination.h).
+// caller's test (core/termination/termination.h).
 #pragma once
 
 #include <array>
