@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -86,6 +87,10 @@ int main(int argc, char** argv) {
   // The terminal is asked what it can do only from the foreground: a background job must
   // neither write to it nor read its answers, and then goes by the environment alone.
   const bool foreground = device.enterRawMode();
+  if (device.modeError() != 0) {
+    std::fprintf(stderr, "quorbel: the terminal refused its raw mode (%s).\n", std::strerror(device.modeError()));
+    return 1;
+  }
   std::string earlyInput;
   const terminal::Detection detection = terminal::detectCapabilities(
       device.fd(), colourChoice, earlyInput, foreground ? terminal::QueryTimeout : std::chrono::milliseconds(0));

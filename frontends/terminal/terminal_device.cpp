@@ -62,7 +62,10 @@ bool TerminalDevice::enterRawMode() {
   // A read returns as soon as one byte is there; waiting is left to poll.
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  setModes(raw);
+  modeError_ = setModes(raw);
+  if (modeError_ != 0) {
+    return false;
+  }
   raw_ = true;
   armCrashRestore(fd_, original_);
   return true;
@@ -73,17 +76,21 @@ void TerminalDevice::restoreModes() {
     return;
   }
   raw_ = false;
-  setModes(original_);
+  (void)setModes(original_);  // on the way out: nothing is left to do if it fails
 }
 
-void TerminalDevice::setModes(const termios& modes) const {
+int TerminalDevice::setModes(const termios& modes) const {
   // Input typed for the other side is discarded, as TCSAFLUSH would. But TCSAFLUSH also
   // waits until the terminal read all output, and a terminal that stopped reading would
   // hold the show there for good; the output was processed as it was written, so changing
   // the modes at once changes nothing of it.
   (void)::tcflush(fd_, TCIFLUSH);
-  while (::tcsetattr(fd_, TCSANOW, &modes) != 0 && errno == EINTR) {
+  while (::tcsetattr(fd_, TCSANOW, &modes) != 0) {
+    if (errno != EINTR) {
+      return errno;
+    }
   }
+  return 0;
 }
 
 TerminalSize TerminalDevice::size() const {

@@ -32,8 +32,10 @@ class TerminalDevice {
   enum class Standing : uint8_t { Foreground, Background, Gone };
   Standing standing() const;
   // Raw input without echo, no signals from keys, no output processing; false (nothing
-  // done) in the background.
+  // done) in the background, or when the terminal refused the modes (modeError).
   bool enterRawMode();
+  // Why the terminal refused the raw modes (an errno value), 0 when it did not.
+  int modeError() const { return modeError_; }
   // The modes as found at start; input typed for the show and not read is discarded.
   // Nothing is done in the background.
   void restoreModes();
@@ -50,12 +52,14 @@ class TerminalDevice {
   void markLost() { lost_ = true; }
 
  private:
-  void setModes(const termios& modes) const;
+  // 0, or the errno value of a failure other than EINTR.
+  int setModes(const termios& modes) const;
 
   int fd_ = -1;
   termios original_{};
   bool raw_ = false;
   bool lost_ = false;
+  int modeError_ = 0;
 };
 
 }  // namespace terminal
