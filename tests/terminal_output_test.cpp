@@ -8,6 +8,7 @@
 
 #include "checked_terminal_screen.h"
 #include "frontends/terminal/frame_presenter.h"
+#include "frontends/terminal/signal_handling.h"
 #include "platform/emulated/emulated_pc.h"
 #include "platform/emulated/frame.h"
 #include "tests/support/vga_colours.h"
@@ -569,6 +570,21 @@ TEST(PresentingWithThePalette, GivesEachSlotBackAsTheTerminalAnsweredAtStart) {
   }
   EXPECT_NE(out.find("\x1b]4;0;rgb:2829/2a2a/3636\x1b\\"), std::string::npos) << "in the precision answered";
   EXPECT_EQ(presenter.paletteRestore().find("\x1b]104\x1b\\"), std::string::npos) << "never all slots at once";
+}
+
+// A crash handler cannot allocate: it sends what was kept for it beforehand. The longest
+// restore there is, every slot given back in four hex digits a component, must fit.
+TEST(PresentingWithThePalette, TheLongestRestoreFitsWhatACrashKeeps) {
+  TerminalCapabilities capabilities{ColourDepth::TrueColour, PaletteControl::Osc4, true};
+  for (auto& slot : capabilities.ownPalette) {
+    slot = terminal::Rgb16{0xffff, 0xffff, 0xffff};
+  }
+  const std::string longest = FramePresenter({80, 25}, capabilities).paletteRestore();
+  EXPECT_LE(longest.size(), terminal::CrashPaletteRestoreCapacity);
+  EXPECT_TRUE(terminal::armCrashPaletteRestore(longest));
+  EXPECT_FALSE(terminal::armCrashPaletteRestore(std::string(terminal::CrashPaletteRestoreCapacity + 1, 'x')))
+      << "refused, not cut short";
+  EXPECT_TRUE(terminal::armCrashPaletteRestore(""));
 }
 
 // ---- Scrolling and erasing ------------------------------------------------------------

@@ -22,8 +22,7 @@ sigset_t flagSignals;
 sigset_t sleepMask;
 
 volatile sig_atomic_t crashFd = -1;
-// Room for the 16 slots set one command each.
-std::array<char, 512> crashPaletteBytes{};
+std::array<char, CrashPaletteRestoreCapacity> crashPaletteBytes{};
 volatile sig_atomic_t crashPaletteLength = 0;
 termios crashModes{};
 // The crash handler's few calls need little; glibc's SIGSTKSZ is no longer a constant.
@@ -122,11 +121,14 @@ void armCrashRestore(int fd, const termios& modes) {
   crashFd = fd;
 }
 
-void armCrashPaletteRestore(std::string_view bytes) {
+bool armCrashPaletteRestore(std::string_view bytes) {
   crashPaletteLength = 0;
-  const size_t length = bytes.size() < crashPaletteBytes.size() ? bytes.size() : 0;
-  bytes.copy(crashPaletteBytes.data(), length);
-  crashPaletteLength = static_cast<sig_atomic_t>(length);
+  if (bytes.size() > crashPaletteBytes.size()) {
+    return false;
+  }
+  bytes.copy(crashPaletteBytes.data(), bytes.size());
+  crashPaletteLength = static_cast<sig_atomic_t>(bytes.size());
+  return true;
 }
 
 void stopProcess() {

@@ -8,6 +8,7 @@
 #include <termios.h>
 
 #include <csignal>
+#include <cstddef>
 #include <string_view>
 
 namespace terminal {
@@ -31,9 +32,12 @@ PendingSignals awaitSignals(int timeoutMs);
 // What a crash handler restores: these modes on this terminal, and plain colours and a
 // visible cursor.
 void armCrashRestore(int fd, const termios& modes);
-// What a crash handler also sends first to give the terminal's palette back (at most a
-// few bytes; a longer one is not kept); empty when the palette is not used.
-void armCrashPaletteRestore(std::string_view bytes);
+// What a crash handler also sends first to give the terminal's palette back; empty when
+// the palette is not used. The handler cannot allocate, so the bytes are kept in a buffer
+// of this size, room for every slot set one command each in the longest form.
+inline constexpr size_t CrashPaletteRestoreCapacity = 512;
+// False, with nothing armed, when `bytes` are longer than that.
+[[nodiscard]] bool armCrashPaletteRestore(std::string_view bytes);
 // Stops the process as SIGTSTP would; returns once it is continued.
 void stopProcess();
 

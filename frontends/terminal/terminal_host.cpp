@@ -36,7 +36,12 @@ TerminalHost::TerminalHost(TerminalDevice& device, TerminalCapabilities capabili
     : device_(device), presenter_(device.size(), capabilities), wallStart_(WallClock::now()), lastInputAt_(wallStart_) {
   output_.reserve(size_t{64} * 1024);
   unsent_.reserve(size_t{64} * 1024);
-  armCrashPaletteRestore(presenter_.paletteRestore());
+  if (!armCrashPaletteRestore(presenter_.paletteRestore())) {
+    // Each slot as it was does not fit: the terminal's own palette, all slots at once.
+    std::string reset;
+    escape::paletteReset(reset);
+    (void)armCrashPaletteRestore(reset);
+  }
   // Started as a background job, the show waits for the foreground before it touches the
   // terminal (holdWhileInBackground).
   if (device_.enterRawMode()) {
@@ -341,6 +346,9 @@ void TerminalHost::takeTerminalBack(platform::EmulatedPc& pc) {
     return;
   }
   if (!device_.enterRawMode()) {
+    if (device_.modeError() != 0) {
+      lose(pc);  // a terminal that refuses its modes cannot play the show
+    }
     return;  // back in the background at once: the next look waits again
   }
   suspended_ = false;
