@@ -20,10 +20,10 @@ _start:
     xorb %al, %al
     rep stosb
     calll comMain
-1:  movb $0x09, %ah
+1:  movb $0x09, %ah           # int 21h function 09h, print string (service_numbers.h)
     movw $comNoMemory, %dx
     int $0x21
-    movw $0x4C08, %ax
+    movw $0x4C08, %ax         # function 4Ch, terminate, with exit code 8
     int $0x21
 comNoMemory:
     .ascii "Not enough memory\r\n$"

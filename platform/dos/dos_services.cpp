@@ -5,10 +5,14 @@
 #include "platform/dos/console_break.h"
 #include "platform/dos/interrupt_vectors.h"
 #include "platform/dos/real_mode.h"
+#include "platform/dos/service_numbers.h"
 #include "platform/pc.h"
 
 namespace platform {
 namespace {
+
+// DL of direct console output that reads a key instead of writing a byte.
+constexpr uint8_t DirectConsoleRead = 0xFF;
 
 DeviceErrorHook deviceErrorHook = nullptr;
 
@@ -47,8 +51,8 @@ uint16_t fileCallResult(dos::ServiceFlags flags, const dos::Registers& registers
 
 // One int 21h read: 0 or the error, with the count in `bytesRead`.
 uint16_t readFromDos(FileHandle handle, uint8_t* buffer, uint16_t size, uint16_t& bytesRead) {
-  dos::Registers registers{dos::highLow(0x3F, 0), handle, size, pointerOffset(buffer), 0, 0};
-  const uint16_t error = fileCallResult(dos::callInterrupt<0x21>(registers), registers);
+  dos::Registers registers{dos::highLow(dos::function::Read, 0), handle, size, pointerOffset(buffer), 0, 0};
+  const uint16_t error = fileCallResult(dos::callInterrupt<dos::vector::Dos>(registers), registers);
   bytesRead = error == 0 ? registers.ax : 0;
   return error;
 }
@@ -58,8 +62,9 @@ void forgetReadAhead() { readAhead.start = readAhead.end = 0; }
 }  // namespace
 
 uint16_t dosOpenForReading(const char* name, FileHandle& handle) {
-  dos::Registers registers{dos::highLow(0x3D, 0x00), 0, 0, pointerOffset(name), 0, 0};
-  const uint16_t error = fileCallResult(dos::callInterrupt<0x21>(registers), registers);
+  dos::Registers registers{
+      dos::highLow(dos::function::Open, dos::function::ReadOnlyAccess), 0, 0, pointerOffset(name), 0, 0};
+  const uint16_t error = fileCallResult(dos::callInterrupt<dos::vector::Dos>(registers), registers);
   if (error == 0) {
     handle = registers.ax;
     if (readAhead.handle == handle) {
@@ -111,8 +116,8 @@ uint16_t dosClose(FileHandle handle) {
   if (readAhead.handle == handle) {
     forgetReadAhead();
   }
-  dos::Registers registers{dos::highLow(0x3E, 0), handle, 0, 0, 0, 0};
-  return fileCallResult(dos::callInterrupt<0x21>(registers), registers);
+  dos::Registers registers{dos::highLow(dos::function::Close, 0), handle, 0, 0, 0, 0};
+  return fileCallResult(dos::callInterrupt<dos::vector::Dos>(registers), registers);
 }
 
 void dosInstallHooks(DeviceErrorHook onDeviceError, BreakRequestHook onBreakRequest) {
@@ -127,18 +132,19 @@ void dosRestoreHooks() {
 
 void dosWriteStandardOutput(char character) {
   const auto byte = static_cast<uint8_t>(character);
-  if (byte == 0xFF) {
+  if (byte == DirectConsoleRead) {
     // AH=06h reads a key for DL=FFh: write that one byte to handle 1 instead.
-    dos::Registers registers{dos::highLow(0x40, 0), 1, 1, pointerOffset(&character), 0, 0};
-    dos::callInterrupt<0x21>(registers);
+    dos::Registers registers{
+        dos::highLow(dos::function::Write, 0), dos::function::StandardOutput, 1, pointerOffset(&character), 0, 0};
+    dos::callInterrupt<dos::vector::Dos>(registers);
     return;
   }
-  dos::Registers registers{dos::highLow(0x06, 0), 0, 0, byte, 0, 0};
-  dos::callInterrupt<0x21>(registers);
+  dos::Registers registers{dos::highLow(dos::function::DirectConsoleIo, 0), 0, 0, byte, 0, 0};
+  dos::callInterrupt<dos::vector::Dos>(registers);
 }
 
 void dosTerminate(uint8_t exitCode) {
-  asm volatile("int $0x21" : : "a"(dos::highLow(0x4C, exitCode)) : "memory");
+  asm volatile("int $0x21" : : "a"(dos::highLow(dos::function::Terminate, exitCode)) : "memory");
   __builtin_unreachable();
 }
 

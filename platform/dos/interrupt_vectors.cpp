@@ -1,12 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/dos/interrupt_vectors.h"
 
+#include "platform/dos/service_numbers.h"
+
 namespace platform::dos {
 namespace {
-
-constexpr uint8_t BreakKeyVector = 0x1B;
-constexpr uint8_t BreakRequestVector = 0x23;
-constexpr uint8_t CriticalErrorVector = 0x24;
 
 struct SavedVector {
   FarPointer previous;
@@ -66,7 +64,11 @@ void quorbelBreakRequestInterrupt();
   if (platform::dos::breakRequestRoutine != nullptr) {
     platform::dos::breakRequestRoutine();
   }
-  asm volatile("int $0x21" : : "a"(0x4CFF));  // a break-request hook never returns
+  // A hook never returns: without one the program ends here, with 255.
+  asm volatile(
+      "int %[dos]"
+      :
+      : "a"(platform::dos::highLow(platform::dos::function::Terminate, 0xFF)), [dos] "i"(platform::dos::vector::Dos));
   __builtin_unreachable();
 }
 }
@@ -131,7 +133,7 @@ FarPointer readVector(uint8_t vector) {
       "movw %%es, %[segment]\n\t"
       "popw %%es"
       : "=b"(offset), [segment] "=r"(segment)
-      : "a"(highLow(0x35, vector))
+      : "a"(highLow(function::GetVector, vector))
       : "memory");
   return {offset, segment};
 }
@@ -143,23 +145,23 @@ void writeVector(uint8_t vector, FarPointer handler) {
       "int $0x21\n\t"
       "popw %%ds"
       :
-      : "a"(highLow(0x25, vector)), "d"(handler.offset), [segment] "b"(handler.segment)
+      : "a"(highLow(function::SetVector, vector)), "d"(handler.offset), [segment] "b"(handler.segment)
       : "memory");
 }
 
 void hookBreakKey() {
   if (quorbelBreakKeyHooked == 0) {
-    quorbelSavedBreakKey = readVector(BreakKeyVector);
+    quorbelSavedBreakKey = readVector(vector::BreakKey);
   }
   quorbelBreakKeyMarked = 0;
-  writeVector(BreakKeyVector, handlerAddress(&quorbelBreakKeyInterrupt));
+  writeVector(vector::BreakKey, handlerAddress(&quorbelBreakKeyInterrupt));
   quorbelBreakKeyHooked = 1;
 }
 
 void unhookBreakKey() {
   if (quorbelBreakKeyHooked != 0) {
     quorbelBreakKeyHooked = 0;
-    writeVector(BreakKeyVector, quorbelSavedBreakKey);
+    writeVector(vector::BreakKey, quorbelSavedBreakKey);
   }
 }
 
@@ -169,13 +171,13 @@ void clearBreakKey() { quorbelBreakKeyMarked = 0; }
 void hookDosHandlers(BreakRequestRoutine onBreakRequest) {
   breakRequestRoutine = onBreakRequest;
   quorbelDeviceErrorSeen = 0;
-  take(savedBreakRequest, BreakRequestVector, &quorbelBreakRequestInterrupt);
-  take(savedCriticalError, CriticalErrorVector, &quorbelCriticalErrorInterrupt);
+  take(savedBreakRequest, vector::BreakRequest, &quorbelBreakRequestInterrupt);
+  take(savedCriticalError, vector::CriticalError, &quorbelCriticalErrorInterrupt);
 }
 
 void unhookDosHandlers() {
-  giveBack(savedCriticalError, CriticalErrorVector);
-  giveBack(savedBreakRequest, BreakRequestVector);
+  giveBack(savedCriticalError, vector::CriticalError);
+  giveBack(savedBreakRequest, vector::BreakRequest);
   breakRequestRoutine = nullptr;
 }
 

@@ -9,6 +9,7 @@
 // running, a BIOS without it), the pause falls back to the BIOS tick: coarse, but the
 // show still plays.
 #include "platform/dos/real_mode.h"
+#include "platform/dos/service_numbers.h"
 #include "platform/pc.h"
 
 namespace platform {
@@ -19,9 +20,9 @@ constexpr uint32_t MicrosPerTick = 54925;
 
 // int 15h AH=86h: waits CX:DX microseconds; carry set when the BIOS cannot.
 bool biosWait(uint32_t micros) {
-  dos::Registers registers{
-      dos::highLow(0x86, 0), 0, static_cast<uint16_t>(micros >> 16), static_cast<uint16_t>(micros & 0xFFFF), 0, 0};
-  return !dos::callInterrupt<0x15>(registers).carry;
+  dos::Registers registers{dos::highLow(dos::system_services::Wait, 0), 0, static_cast<uint16_t>(micros >> 16),
+                           static_cast<uint16_t>(micros & 0xFFFF),      0, 0};
+  return !dos::callInterrupt<dos::vector::System>(registers).carry;
 }
 
 void tickWait(uint32_t micros) {

@@ -6,6 +6,7 @@
 #include "platform/dos/console_break.h"
 #include "platform/dos/interrupt_vectors.h"
 #include "platform/dos/real_mode.h"
+#include "platform/dos/service_numbers.h"
 #include "platform/dos/text_screen.h"
 #include "platform/pc.h"
 
@@ -34,8 +35,8 @@ void placeCursor() { dos::setBiosCursorPosition(console.column, console.row); }
 
 void ringBell() {
   // Teletype output of BEL sounds the speaker and moves nothing.
-  dos::Registers registers{dos::highLow(0x0E, control::Bell), 0, 0, 0, 0, 0};
-  dos::callInterrupt<0x10>(registers);
+  dos::Registers registers{dos::highLow(dos::video::TeletypeOutput, control::Bell), 0, 0, 0, 0, 0};
+  dos::callInterrupt<dos::vector::Video>(registers);
 }
 
 void scrollUp(uint8_t fillAttribute) {
@@ -101,13 +102,13 @@ void emitText(const char* bytes, uint16_t length, int16_t width) {
 
 // int 16h AH=01h: is a key waiting? AH=00h: take it (AL the character, AH the scan code).
 bool keyWaiting() {
-  dos::Registers registers{dos::highLow(0x01, 0), 0, 0, 0, 0, 0};
-  return !dos::callInterrupt<0x16>(registers).zero;
+  dos::Registers registers{dos::highLow(dos::keyboard::KeyAvailable, 0), 0, 0, 0, 0, 0};
+  return !dos::callInterrupt<dos::vector::Keyboard>(registers).zero;
 }
 
 uint16_t takeKey() {
-  dos::Registers registers{dos::highLow(0x00, 0), 0, 0, 0, 0, 0};
-  dos::callInterrupt<0x16>(registers);
+  dos::Registers registers{dos::highLow(dos::keyboard::ReadKey, 0), 0, 0, 0, 0, 0};
+  dos::callInterrupt<dos::vector::Keyboard>(registers);
   return registers.ax;
 }
 
@@ -143,11 +144,11 @@ void finishOutput() {
 }  // namespace
 
 void startConsole(HaltRoutine onBreak) {
-  dos::Registers mode{dos::highLow(0x0F, 0), 0, 0, 0, 0, 0};
-  dos::callInterrupt<0x10>(mode);
+  dos::Registers mode{dos::highLow(dos::video::GetMode, 0), 0, 0, 0, 0, 0};
+  dos::callInterrupt<dos::vector::Video>(mode);
   if (!isTextMode(dos::lowByte(mode.ax))) {
-    dos::Registers setMode{dos::highLow(0x00, 0x03), 0, 0, 0, 0, 0};
-    dos::callInterrupt<0x10>(setMode);
+    dos::Registers setMode{dos::highLow(dos::video::SetMode, dos::video::ColourTextMode), 0, 0, 0, 0, 0};
+    dos::callInterrupt<dos::vector::Video>(setMode);
   }
   const CursorInfo cursor = videoReadCursor();
   console.column = cursor.column <= WindowRightEdge ? cursor.column : WindowRightEdge;
@@ -230,7 +231,8 @@ uint8_t readKey() {
       code = dos::lowByte(key);
       // Extended keys come as 0 (or E0h from the enhanced keyboard's grey keys) with the
       // scan code in AH; E0h with no scan code is the character itself, typed with Alt.
-      if (code == 0 || (code == 0xE0 && dos::highByte(key) != 0)) {
+      if (code == dos::keyboard::ExtendedKey ||
+          (code == dos::keyboard::EnhancedExtendedKey && dos::highByte(key) != 0)) {
         code = ExtendedKeyCode;
         console.pendingScanCode = dos::highByte(key);
         console.scanCodePending = true;

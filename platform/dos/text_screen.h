@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/dos/real_mode.h"
+#include "platform/dos/service_numbers.h"
 #include "platform/text_mode.h"
 
 namespace platform::dos {
@@ -19,8 +20,8 @@ constexpr uint16_t cellOffset(uint8_t column, uint8_t row) {
 
 // int 10h AH=02h: the hardware cursor to a 0-based column and row of page 0.
 inline void setBiosCursorPosition(uint8_t column, uint8_t row) {
-  Registers registers{highLow(0x02, 0), highLow(ActivePage, 0), 0, highLow(row, column), 0, 0};
-  callInterrupt<0x10>(registers);
+  Registers registers{highLow(video::SetCursorPosition, 0), highLow(ActivePage, 0), 0, highLow(row, column), 0, 0};
+  callInterrupt<vector::Video>(registers);
 }
 
 }  // namespace platform::dos

@@ -2,6 +2,7 @@
 // The VGA as the show reaches it: the palette ports, the colour text buffer at B800h:0000
 // and the BIOS's cursor-shape services (int 10h AH=01h and AH=03h).
 #include "platform/dos/real_mode.h"
+#include "platform/dos/service_numbers.h"
 #include "platform/dos/text_screen.h"
 #include "platform/pc.h"
 
@@ -16,13 +17,13 @@ void copyToColourTextBuffer(const uint8_t* source, uint16_t length) {
 }
 
 void videoSetCursorShape(uint8_t start, uint8_t end) {
-  dos::Registers registers{dos::highLow(0x01, 0), 0, dos::highLow(start, end), 0, 0, 0};
-  dos::callInterrupt<0x10>(registers);
+  dos::Registers registers{dos::highLow(dos::video::SetCursorShape, 0), 0, dos::highLow(start, end), 0, 0, 0};
+  dos::callInterrupt<dos::vector::Video>(registers);
 }
 
 CursorInfo videoReadCursor() {
-  dos::Registers registers{dos::highLow(0x03, 0), dos::highLow(dos::ActivePage, 0), 0, 0, 0, 0};
-  dos::callInterrupt<0x10>(registers);
+  dos::Registers registers{dos::highLow(dos::video::ReadCursor, 0), dos::highLow(dos::ActivePage, 0), 0, 0, 0, 0};
+  dos::callInterrupt<dos::vector::Video>(registers);
   return {dos::highByte(registers.cx), dos::lowByte(registers.cx), dos::lowByte(registers.dx),
           dos::highByte(registers.dx)};
 }
