@@ -2,6 +2,8 @@
 #include "tests/conformance/conformance_cases.h"
 
 #include <fstream>
+#include <map>
+#include <string_view>
 
 #include "frontends/render/key_script.h"
 #include "tests/support/show_fixture.h"
@@ -93,6 +95,14 @@ render::ScriptedShow referenceRun(const ConformanceCase& conformanceCase, render
 
 std::vector<std::string> keyNames(const ConformanceCase& conformanceCase) {
   return render::parseKeyScript(conformanceCase.keys).names;
+}
+
+std::string xKeyFor(const std::string& keyName, std::string_view breakKey) {
+  static const std::map<std::string, std::string> keys{
+      {"Space", "space"}, {"Enter", "Return"}, {"Esc", "Escape"}, {"Up", "Up"},   {"Down", "Down"},
+      {"PgUp", "Prior"},  {"PgDn", "Next"},    {"Home", "Home"},  {"End", "End"},
+  };
+  return keyName == "Break" ? std::string(breakKey) : keys.at(keyName);
 }
 
 }  // namespace conformance

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "frontends/render/show_capture.h"
@@ -35,5 +36,9 @@ render::ScriptedShow referenceRun(const ConformanceCase& conformanceCase, render
 
 // The key script's names, one per key wait.
 std::vector<std::string> keyNames(const ConformanceCase& conformanceCase);
+
+// The X key (as xdotool names it) that a key name of the scripts is typed as on an X
+// display; Break is `breakKey`, the keys the build under test takes as the break key.
+std::string xKeyFor(const std::string& keyName, std::string_view breakKey);
 
 }  // namespace conformance

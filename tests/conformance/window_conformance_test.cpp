@@ -7,8 +7,8 @@
 
 #include <chrono>
 #include <filesystem>
-#include <map>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -17,6 +17,7 @@
 #include "tests/e2e/spawned_program.h"
 #include "tests/e2e/virtual_display.h"
 #include "tests/e2e/window_pixels.h"
+#include "tests/support/processes.h"
 #include "tests/support/show_fixture.h"
 
 namespace {
@@ -26,14 +27,8 @@ using e2e::differingPixels;
 using e2e::WindowPixels;
 using namespace std::chrono_literals;
 
-// The X key each name of the scripts is typed as (Break: the Ctrl-C the show takes as it).
-const std::map<std::string, std::string>& xKeys() {
-  static const std::map<std::string, std::string> keys{
-      {"Space", "space"}, {"Enter", "Return"}, {"Esc", "Escape"}, {"Up", "Up"},   {"Down", "Down"},
-      {"PgUp", "Prior"},  {"PgDn", "Next"},    {"Home", "Home"},  {"End", "End"}, {"Break", "ctrl+c"},
-  };
-  return keys;
-}
+// The Ctrl-C the show takes as the break key.
+constexpr std::string_view BreakKey = "ctrl+c";
 
 WindowPixels pixelsOf(const platform::Frame& frame) {
   const render::Raster raster = render::rasterizeFrame(frame);
@@ -86,7 +81,7 @@ TEST_P(WindowConformance, EveryScreenExitCodeAndReportMatchTheMachine) {
   options.standardError = data.path() / "stderr.txt";
   e2e::SpawnedProgram program({QUORBEL_WINDOW_PROGRAM, "--aspect=square", "--scale=1"}, options);
   const std::optional<unsigned long> window = display.waitForWindow("Quorbel");
-  ASSERT_TRUE(window) << e2e::readWholeFile(options.standardError);
+  ASSERT_TRUE(window) << testing_support::readFile(options.standardError);
   const auto press = [&](const std::string& key) {
     EXPECT_EQ(e2e::runToEnd(
                   {"env", "DISPLAY=" + display.name(), "xdotool", "windowfocus", std::to_string(*window), "key", key}),
@@ -95,7 +90,7 @@ TEST_P(WindowConformance, EveryScreenExitCodeAndReportMatchTheMachine) {
   };
   for (size_t wait = 0; wait < expected.keyWaits.size(); ++wait) {
     ASSERT_EQ(waitForPicture(display, *window, {pixelsOf(expected.keyWaits[wait])}), 0u) << "key wait " << wait + 1;
-    press(xKeys().at(keys[wait]));
+    press(conformance::xKeyFor(keys[wait], BreakKey));
   }
   // The window keeps the last screen until a key.
   // In its lit phase the cursor tells the end from a screen that only looks like it before
@@ -104,8 +99,8 @@ TEST_P(WindowConformance, EveryScreenExitCodeAndReportMatchTheMachine) {
   end.cursorBlinkOn = true;
   EXPECT_EQ(waitForPicture(display, *window, {pixelsOf(end)}), 0u) << "the end";
   press("space");
-  EXPECT_EQ(program.waitForExit(30s), expected.outcome.exitCode) << e2e::readWholeFile(options.standardError);
-  EXPECT_EQ(e2e::readWholeFile(options.standardOutput), expected.standardOutput);
+  EXPECT_EQ(program.waitForExit(30s), expected.outcome.exitCode) << testing_support::readFile(options.standardError);
+  EXPECT_EQ(testing_support::readFile(options.standardOutput), expected.standardOutput);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WindowConformance, testing::ValuesIn(conformance::conformanceCases()),

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/conformance/conformance_cases.h"
@@ -19,15 +19,8 @@ namespace {
 using conformance::ConformanceCase;
 using namespace std::chrono_literals;
 
-// The X key each name of the scripts is typed as; Break is Ctrl+Scroll Lock, which QPROBE
-// BREAKKEY turns into the AT BIOS's Ctrl-Break.
-const std::map<std::string, std::string>& xKeys() {
-  static const std::map<std::string, std::string> keys{
-      {"Space", "space"}, {"Enter", "Return"}, {"Esc", "Escape"}, {"Up", "Up"},   {"Down", "Down"},
-      {"PgUp", "Prior"},  {"PgDn", "Next"},    {"Home", "Home"},  {"End", "End"}, {"Break", "ctrl+Scroll_Lock"},
-  };
-  return keys;
-}
+// Break is Ctrl+Scroll Lock, which QPROBE BREAKKEY turns into the AT BIOS's Ctrl-Break.
+constexpr std::string_view BreakKey = "ctrl+Scroll_Lock";
 
 // The frame in both phases of the cursor's blink: a screenshot may meet either.
 std::vector<platform::Frame> blinkPhasesOf(platform::Frame frame) {
@@ -60,7 +53,7 @@ TEST_P(DosConformance, EveryScreenExitCodeAndReportMatchTheMachine) {
   dosbox::Session session(QUORBEL_DOS_PROGRAMS, options);
   for (size_t wait = 0; wait < expected.keyWaits.size(); ++wait) {
     ASSERT_EQ(dosbox::waitForScreen(session, expected.keyWaits[wait]), "") << "key wait " << wait + 1;
-    session.pressKey(xKeys().at(keys[wait]));
+    session.pressKey(conformance::xKeyFor(keys[wait], BreakKey));
   }
   EXPECT_EQ(dosbox::waitForScreen(session, blinkPhasesOf(expected.end)), "") << "the end";
   session.pressKey("space");

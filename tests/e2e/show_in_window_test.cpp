@@ -23,6 +23,7 @@
 #include "platform/emulated/emulated_pc.h"
 #include "platform/emulated/frame.h"
 #include "spawned_program.h"
+#include "tests/support/processes.h"
 #include "virtual_display.h"
 
 namespace {
@@ -112,8 +113,8 @@ class ShowInWindow : public testing::Test {
     return readPng(pictures / (name + ".png"));
   }
 
-  std::string standardOutput() const { return e2e::readWholeFile(directory_ / "stdout.txt"); }
-  std::string standardError() const { return e2e::readWholeFile(directory_ / "stderr.txt"); }
+  std::string standardOutput() const { return testing_support::readFile(directory_ / "stdout.txt"); }
+  std::string standardError() const { return testing_support::readFile(directory_ / "stderr.txt"); }
 
   // Real key events: the window gets the focus, then XTEST types the key as a keyboard would.
  public:
@@ -422,7 +423,7 @@ TEST(WindowWithoutDisplay, SaysSoOnOneLineAndExitsWithOne) {
     options.standardError = errors;
     SpawnedProgram program({Program}, options);
     EXPECT_EQ(program.waitForExit(30s), 1) << c.name;
-    const std::string message = e2e::readWholeFile(errors);
+    const std::string message = testing_support::readFile(errors);
     EXPECT_EQ(message.rfind("quorbel-window: ", 0), 0u) << c.name << ": " << message;
     EXPECT_EQ(message.find('\n'), message.size() - 1) << c.name << ": one line, not " << message;
     fs::remove(errors);

@@ -9,8 +9,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -110,13 +108,6 @@ std::optional<int> SpawnedProgram::waitForExit(std::chrono::milliseconds limit) 
 std::optional<int> runToEnd(const std::vector<std::string>& argv, std::chrono::milliseconds limit) {
   SpawnedProgram program(argv, SpawnOptions{});
   return program.waitForExit(limit);
-}
-
-std::string readWholeFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 std::string asanOptionsWithoutLeakCheck() {

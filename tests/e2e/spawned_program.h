@@ -46,8 +46,6 @@ class SpawnedProgram {
 std::optional<int> runToEnd(const std::vector<std::string>& argv,
                             std::chrono::milliseconds limit = std::chrono::seconds(30));
 
-std::string readWholeFile(const std::filesystem::path& path);
-
 // The test's ASAN_OPTIONS with the leak check left out, for a program that loads SDL: under
 // AddressSanitizer it still stops at every memory error, but D-Bus and the X and GL drivers
 // that SDL loads keep allocations to the end, some in libraries already unloaded, which no

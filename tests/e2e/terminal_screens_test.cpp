@@ -19,6 +19,7 @@
 #include "screen_watch.h"
 #include "spawned_program.h"
 #include "terminal_emulator.h"
+#include "tests/support/processes.h"
 #include "tests/support/show_fixture.h"
 #include "virtual_display.h"
 
@@ -83,7 +84,9 @@ const TerminalCase Cases[] = {
 // Names the case in test listings instead of its bytes.
 void PrintTo(const TerminalCase& terminalCase, std::ostream* out) { *out << e2e::nameOf(terminalCase.setup); }
 
-bool holdsLine(const std::filesystem::path& path) { return e2e::readWholeFile(path).find('\n') != std::string::npos; }
+bool holdsLine(const std::filesystem::path& path) {
+  return testing_support::readFile(path).find('\n') != std::string::npos;
+}
 
 bool waitForFile(const std::filesystem::path& path, std::chrono::milliseconds limit) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
@@ -193,12 +196,12 @@ TEST_P(TerminalScreens, ShowsTheTitleFadeAndKeyWaitsAndGivesThePaletteBack) {
   e2e::SpawnedProgram terminal(launch.argv, options);
   const std::optional<unsigned long> window = display.waitForWindow(title, 60s);
   ASSERT_TRUE(window.has_value()) << name << " did not open a window titled \"" << title
-                                  << "\": " << e2e::readWholeFile(options.standardError);
+                                  << "\": " << testing_support::readFile(options.standardError);
   e2e::ScreenWatch watch(display, *window);
 
   const WatchedShow reference = watchShow(watch, referenceStatus, false);
   // What the show found and chose in this terminal, for the log (docs/terminal.md's table).
-  const std::string reported = e2e::readWholeFile(report);
+  const std::string reported = testing_support::readFile(report);
   std::cout << name << ": terminal report:\n" << reported;
   EXPECT_NE(reported.find("\nbecause: "), std::string::npos) << "--terminal-report says why it chose its colours";
   if (!reference.ended && !reference.waits.empty()) {
@@ -209,8 +212,8 @@ TEST_P(TerminalScreens, ShowsTheTitleFadeAndKeyWaitsAndGivesThePaletteBack) {
                                << reference.keysPressed << " keys pressed"
                                << (watch.lostWindow() ? ", the window was lost" : "") << "; " << name
                                << (terminal.running() ? " still runs" : " has ended")
-                               << "; it said: " << e2e::readWholeFile(options.standardError);
-  ASSERT_EQ(e2e::readWholeFile(referenceStatus), "0\n") << "the " << terminalCase.referenceColour << " run";
+                               << "; it said: " << testing_support::readFile(options.standardError);
+  ASSERT_EQ(testing_support::readFile(referenceStatus), "0\n") << "the " << terminalCase.referenceColour << " run";
   ASSERT_FALSE(reference.waits.empty());
   ASSERT_TRUE(waitForFile(paletteBefore, 60s)) << "the palette probe before the plain run did not finish";
 
@@ -222,8 +225,8 @@ TEST_P(TerminalScreens, ShowsTheTitleFadeAndKeyWaitsAndGivesThePaletteBack) {
                            << plain.keysPressed << " keys pressed"
                            << (watch.lostWindow() ? ", the window was lost" : "") << "; " << name
                            << (terminal.running() ? " still runs" : " has ended")
-                           << "; it said: " << e2e::readWholeFile(options.standardError);
-  EXPECT_EQ(e2e::readWholeFile(status), "0\n") << "the plain run's exit code";
+                           << "; it said: " << testing_support::readFile(options.standardError);
+  EXPECT_EQ(testing_support::readFile(status), "0\n") << "the plain run's exit code";
 
   // The title at its key wait as in the reference form, but for font smoothing.
   ASSERT_FALSE(plain.waits.empty()) << "the plain run never held still";
@@ -266,8 +269,8 @@ TEST_P(TerminalScreens, ShowsTheTitleFadeAndKeyWaitsAndGivesThePaletteBack) {
 
   // The palette answers as before the show.
   ASSERT_TRUE(waitForFile(paletteAfter, 60s)) << "the palette probe after the plain run did not finish";
-  const std::string before = e2e::readWholeFile(paletteBefore);
-  const std::string after = e2e::readWholeFile(paletteAfter);
+  const std::string before = testing_support::readFile(paletteBefore);
+  const std::string after = testing_support::readFile(paletteAfter);
   RecordProperty("palette_answered", before.find(" rgb:") != std::string::npos ? "yes" : "no");
   std::cout << name << ": palette before the show:\n" << before;
   EXPECT_EQ(after, before) << "the palette after the show";

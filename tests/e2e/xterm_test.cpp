@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "spawned_program.h"
+#include "tests/support/processes.h"
 #include "tests/support/show_fixture.h"
 #include "virtual_display.h"
 
@@ -39,18 +40,19 @@ TEST(ShowInXterm, DrawsThroughThePaletteXtermAnswersForAndGivesItBack) {
   // Escape answers every wait: the three pictures' and the pager's. Pressed until the
   // show is over, from the first palette command on, when xterm's answers are in.
   const auto deadline = std::chrono::steady_clock::now() + 120s;
-  while (e2e::readWholeFile(log).find("\x1b]4;") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+  while (testing_support::readFile(log).find("\x1b]4;") == std::string::npos &&
+         std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(100ms);
   }
-  const auto ended = [&] { return e2e::readWholeFile(status).find('\n') != std::string::npos; };
+  const auto ended = [&] { return testing_support::readFile(status).find('\n') != std::string::npos; };
   while (!ended() && std::chrono::steady_clock::now() < deadline) {
     (void)e2e::runToEnd(
         {"env", "DISPLAY=" + display.name(), "xdotool", "windowfocus", std::to_string(*window), "key", "Escape"});
     std::this_thread::sleep_for(500ms);
   }
   ASSERT_TRUE(ended()) << "the show did not end";
-  EXPECT_EQ(e2e::readWholeFile(status), "0\n");
-  const std::string sent = e2e::readWholeFile(log);
+  EXPECT_EQ(testing_support::readFile(status), "0\n");
+  const std::string sent = testing_support::readFile(log);
   RecordProperty("bytes_sent", static_cast<int>(sent.size()));
   const size_t firstSlot = sent.find("\x1b]4;0;rgb:");
   ASSERT_NE(firstSlot, std::string::npos) << "xterm's answers chose the palette";
