@@ -81,19 +81,25 @@ std::string exitStatusHelp(std::string_view cannotStart) {
 
 }  // namespace
 
-void addShowOptions(CommandLine& commandLine, ShowOptions& options) {
-  commandLine.add(
-      {.longName = "help", .shortName = 'h', .help = "show this help and exit", .apply = [&options](std::string_view) {
-         options.helpWanted = true;
-         return std::string();
-       }});
+void addHelpAndVersion(CommandLine& commandLine, bool& helpWanted, bool& versionWanted) {
+  commandLine.add({.longName = "help",
+                   .shortName = 'h',
+                   .help = "show this help and exit",
+                   .apply = [&helpWanted](std::string_view) {
+                     helpWanted = true;
+                     return std::string();
+                   }});
   commandLine.add({.longName = "version",
                    .shortName = 'V',
                    .help = "show the version and exit",
-                   .apply = [&options](std::string_view) {
-                     options.versionWanted = true;
+                   .apply = [&versionWanted](std::string_view) {
+                     versionWanted = true;
                      return std::string();
                    }});
+}
+
+void addShowOptions(CommandLine& commandLine, ShowOptions& options) {
+  addHelpAndVersion(commandLine, options.helpWanted, options.versionWanted);
   commandLine.setOperand(
       {.name = "FILE", .apply = [&options](std::string_view file) { options.textFile = std::string(file); }});
 }

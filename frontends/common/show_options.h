@@ -30,6 +30,9 @@ struct FrontEndDescription {
   std::string_view cannotStart;  // why it exits with 1 at once, as in "no terminal to play in"
 };
 
+// --help (-h) and --version (-V), each setting its flag.
+void addHelpAndVersion(CommandLine& commandLine, bool& helpWanted, bool& versionWanted);
+// Those two and the text file.
 void addShowOptions(CommandLine& commandLine, ShowOptions& options);
 
 std::string helpText(const CommandLine& commandLine, const FrontEndDescription& description);

@@ -216,20 +216,7 @@ int main(int argc, char** argv) {
                      }
                      return std::string();
                    }});
-  commandLine.add({.longName = "help",
-                   .shortName = 'h',
-                   .help = "show this help and exit",
-                   .apply = [&helpWanted](std::string_view) {
-                     helpWanted = true;
-                     return std::string();
-                   }});
-  commandLine.add({.longName = "version",
-                   .shortName = 'V',
-                   .help = "show the version and exit",
-                   .apply = [&versionWanted](std::string_view) {
-                     versionWanted = true;
-                     return std::string();
-                   }});
+  frontend::addHelpAndVersion(commandLine, helpWanted, versionWanted);
   commandLine.setOperand(
       {.name = "OUTPUT_DIR", .apply = [&outputDirectory](std::string_view value) { outputDirectory = value; }});
   const frontend::ParseResult parsed =
