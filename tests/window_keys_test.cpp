@@ -100,7 +100,10 @@ TEST_P(WindowTypedText, TypesCodePage437Bytes) {
 INSTANTIATE_TEST_SUITE_P(Texts, WindowTypedText,
                          testing::Values(TextCase{"Ascii", "a Z~", {'a', ' ', 'Z', '~'}},
                                          TextCase{"Latin", "\xc3\xa9\xc3\x9f", {0x82, 0xE1}},  // é ß
-                                         TextCase{"CutOffSequenceIsDropped", "\xc3" "a", {'a'}},
+                                         TextCase{"CutOffSequenceIsDropped",
+                                                  "\xc3"
+                                                  "a",
+                                                  {'a'}},
                                          TextCase{"NoGlyphIsDropped",
                                                   "a\xe2\x82\xac"
                                                   "b",
