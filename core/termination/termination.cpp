@@ -13,7 +13,7 @@ namespace {
 // no prompt, no retry.
 uint16_t failOnDeviceError(uint8_t deviceError) { return static_cast<uint16_t>(150 + (deviceError & 0x1F)); }
 
-void haltOnBreakRequest() { haltProgram(255); }
+void haltOnBreakRequest() { haltProgram(platform::BreakExitCode); }
 
 void writeReportText(const char* text) {
   for (; *text != '\0'; ++text) {
