@@ -12,8 +12,8 @@
 #include "core/viewer/text_viewer.h"
 #include "frontends/common/command_line.h"
 #include "frontends/common/file_failure.h"
+#include "frontends/common/program_start.h"
 #include "frontends/common/show_options.h"
-#include "frontends/common/stack_room.h"
 #include "frontends/window/vga_window.h"
 #include "frontends/window/window_host.h"
 #include "frontends/window/window_options.h"
@@ -60,20 +60,15 @@ int main(int argc, char** argv) {
   frontend::CommandLine commandLine;
   frontend::addShowOptions(commandLine, options);
   window::addWindowOptions(commandLine, windowOptions);
-  if (const auto exitCode = frontend::takeCommandLine(commandLine, options, Description, argc, argv)) {
-    return *exitCode;
-  }
-
-  if (const auto exitCode = frontend::refuseSmallStack(Description.program)) {
+  if (const auto exitCode = frontend::takeStart(commandLine, options, Description, argc, argv)) {
     return *exitCode;
   }
   // A reader of standard output that went away costs the report, not the exit code.
   std::signal(SIGPIPE, SIG_IGN);
 
   platform::EmulatedPc pc;
-  if (!options.textFile.empty() && !pc.dos().redirectFile(quorbel::TextFileName, options.textFile)) {
-    std::fprintf(stderr, "quorbel-window: %s: the path is too long\n", options.textFile.c_str());
-    return frontend::UsageExitCode;
+  if (const auto exitCode = frontend::useTextFile(pc, options, quorbel::TextFileName, Description.program)) {
+    return *exitCode;
   }
 
   // An explicit SDL_VIDEODRIVER is the user's choice, and may need no display server.
@@ -102,12 +97,6 @@ int main(int argc, char** argv) {
   pc.setHost(&host);
   const platform::ProgramOutcome outcome = platform::runProgram(pc, &quorbel::programEntry);
   host.finish(pc, outcome);
-  // The report on standard output names no file; a person at a terminal gets one more
-  // line that does.
-  const platform::FileFailure* failure = pc.dos().lastFailure();
-  if (failure != nullptr && outcome.exitCode != 0 && (failure->errorNumber & 0xFF) == outcome.exitCode &&
-      ::isatty(STDERR_FILENO) == 1) {
-    std::fprintf(stderr, "%s\n", frontend::describeFileFailure(Description.program, *failure).c_str());
-  }
+  frontend::reportFileFailure(Description.program, pc.dos(), outcome);
   return outcome.exitCode;
 }
