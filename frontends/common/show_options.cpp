@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "frontends/common/show_options.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <span>
 
 #include "frontends/common/printable.h"
+#include "platform/pc.h"
 
 #ifndef QUORBEL_VERSION
 #define QUORBEL_VERSION "unknown"
@@ -33,7 +35,7 @@ constexpr std::string_view ShowHelp =
     "                                         PgDn a page, Esc goes on\n"
     "  at any time                            Ctrl-C ends the show at the next\n"
     "                                         output or key read; a second Ctrl-C\n"
-    "                                         ends it at the next refresh\n"
+    "                                         ends it at once\n"
     "\n";
 
 constexpr std::string_view ExitHelpStart =
@@ -50,8 +52,15 @@ constexpr std::string_view ExitHelpRest =
     "  162      any other failure of the text file\n"
     "  64       a wrong command line\n"
     "  71       the stack limit (ulimit -s) is below the 128 KiB the show needs\n"
-    "  74       the help or the version could not be written\n"
-    "  255      ended by Ctrl-C or a signal\n";
+    "  74       the help or the version could not be written\n";
+
+// One entry of the exit statuses: the number in its column, then what it means.
+std::string exitStatusEntry(unsigned status, std::string_view meaning) {
+  constexpr size_t MeaningColumn = 11;
+  std::string entry = "  " + std::to_string(status);
+  entry.resize(std::max(entry.size() + 1, MeaningColumn), ' ');
+  return entry + std::string(meaning) + "\n";
+}
 
 }  // namespace
 
@@ -83,6 +92,7 @@ std::string helpText(const CommandLine& commandLine, const FrontEndDescription& 
   text += ExitHelpStart;
   text += wrapWords(description.cannotStart, 11, HelpWidth) + "\n";
   text += ExitHelpRest;
+  text += exitStatusEntry(platform::BreakExitCode, "ended by Ctrl-C or a signal");
   return text;
 }
 

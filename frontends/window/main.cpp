@@ -28,10 +28,10 @@ constexpr frontend::FrontEndDescription Description{
     .needs =
         "The window: a display (X11 or Wayland; without one it says so and exits with\n"
         "1). It can be resized; F11 or Alt-Enter switch to full screen and back.\n"
-        "Closing it ends the show at the next refresh (exit status 255). At the end,\n"
-        "and after a failure, it keeps the last screen until a key is pressed or it\n"
-        "is closed. A failure report goes to standard output, and on the window's\n"
-        "screen too unless standard output is redirected to a file or a pipe.\n",
+        "Closing it ends the show at once, as a signal does. At the end, and after a\n"
+        "failure, it keeps the last screen until a key is pressed or it is closed.\n"
+        "A failure report goes to standard output, and on the window's screen too\n"
+        "unless standard output is redirected to a file or a pipe.\n",
     .cannotStart = "no display to open a window on, or the window could not be opened"};
 
 bool isSet(const char* name) {
