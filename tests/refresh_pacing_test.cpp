@@ -88,9 +88,7 @@ class VirtualHost final : public platform::MachineHost, public frontend::Refresh
     }
     wall_ = until;
   }
-  void present(const platform::Frame& frame) override {
-    presented_.push_back({wall_, realMicros(), frame.blinkOn});
-  }
+  void present(const platform::Frame& frame) override { presented_.push_back({wall_, realMicros(), frame.blinkOn}); }
   std::optional<uint64_t> nextBlinkChange(const platform::Frame& frame, uint64_t refresh) const override {
     for (size_t offset = 1; offset < frame.cells.size(); offset += 2) {
       if (platform::attributeBlinks(frame.cells[offset])) {
@@ -232,7 +230,7 @@ TEST(RefreshPacing, ShowsEveryKeyOfAWholeShowAtOnceAndKeepsItsSchedule) {
   directory.writeFile("Quorbel.dat", testing_support::crlfLines(40));
   VirtualHost host;
   host.answerWaits(Think, {platform::KeyStroke::character(' '), platform::KeyStroke::character(platform::EscCode),
-                          platform::KeyStroke::character(' '), platform::KeyStroke::character(' ')});
+                           platform::KeyStroke::character(' '), platform::KeyStroke::character(' ')});
   platform::EmulatedPc pc(&host);
   pc.dos().setCurrentDirectory(directory.path().string());
   ASSERT_EQ(platform::runProgram(pc, &quorbel::programEntry), testing_support::exited(0));
