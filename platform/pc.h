@@ -40,8 +40,13 @@ CursorInfo videoReadCursor();
 // ---- Text console ------------------------------------------------------------------
 using HaltRoutine = void (*)(uint16_t exitCode);
 
+// The exit code of a program ended by a break: the console's, from the keyboard, and the
+// one the termination path gives the operating system's break request.
+inline constexpr uint8_t BreakExitCode = 255;
+
 // Keeps a text mode or sets mode 3, takes the text attribute from the cell under the
-// cursor and hooks the break key; a break is acted on by calling `onBreak` with 255.
+// cursor and hooks the break key; a break is acted on by calling `onBreak` with
+// BreakExitCode.
 void startConsole(HaltRoutine onBreak);
 // Flushes nothing (all output is already on screen) and lets the front end take over.
 void closeConsole();

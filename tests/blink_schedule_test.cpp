@@ -22,7 +22,7 @@ namespace {
 using platform::Frame;
 
 Frame frameAtRefresh(Frame frame, uint64_t refresh) {
-  render::setBlinkPhases(frame, refresh);
+  platform::setBlinkPhases(frame, refresh);
   return frame;
 }
 

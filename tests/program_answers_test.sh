@@ -3,7 +3,8 @@
 # Each program's --help and --version: written in full they end with 0; a failed write
 # (standard output on /dev/full) ends with 74 and one line on standard error, never with
 # success. A wrong command line ends with 64 and one line on standard error, nothing on
-# standard output. The exit statuses --help lists are those its man page lists.
+# standard output. The exit statuses --help lists are those its man page lists. A text
+# file's name is written only with its controls escaped.
 #   program_answers_test.sh PROGRAM MAN_PAGE_SOURCE [PROGRAM MAN_PAGE_SOURCE]...
 set -uo pipefail
 failures=0
@@ -45,6 +46,18 @@ while [ $# -ge 2 ]; do
     [ -z "$output" ] && [ "$(wc -l <"$errors")" -eq 1 ] && grep -q "^$name: .*--help" "$errors" ||
       fail "$name $wrong wrote '$output' and said: $(cat "$errors")"
   done
+  # A text file's path too long to play: 64 and one line, where the name's controls show
+  # escaped instead of driving the terminal that reads it.
+  case "$name" in
+    quorbel | quorbel-window)
+      long_name="$(printf '\033]0;owned\a')$(head -c 5000 /dev/zero | tr '\0' a)"
+      "$program" "$long_name" >/dev/null 2>"$errors" </dev/null
+      status=$?
+      [ "$status" -eq 64 ] || fail "$name with a too-long path exited with $status, not 64"
+      [ "$(wc -l <"$errors")" -eq 1 ] && grep -q '^'"$name"': \\x1B]0;owned\\x07aaa.*: the path is too long$' "$errors" &&
+        ! grep -q "$(printf '\033')" "$errors" || fail "$name with a too-long path said: $(head -c 80 "$errors")"
+      ;;
+  esac
   help_statuses="$("$program" --help | statuses_in_help | tr '\n' ' ')"
   man_statuses="$(statuses_in_man_page "$man_page" | tr '\n' ' ')"
   [ -n "$help_statuses" ] && [ "$help_statuses" = "$man_statuses" ] ||

@@ -124,6 +124,40 @@ TEST(BreakRequest, EndsTheShowAtOnceWith255WithoutCaretCInTheCapturedColours) {
   }
 }
 
+// Every host takes the break key the same way: the first press is the console's to act on;
+// one more before it did is the operating system's request, which does not wait.
+TEST(BreakKey, ASecondPressBeforeTheConsoleActedIsTheBreakRequest) {
+  platform::EmulatedPc pc;
+  EXPECT_FALSE(pc.keyWaitAnswered());
+  pc.pressBreakKey();
+  EXPECT_TRUE(pc.keyboard().breakMarked());
+  EXPECT_FALSE(pc.dos().breakRequested());
+  EXPECT_TRUE(pc.keyWaitAnswered());
+  pc.pressBreakKey();
+  EXPECT_TRUE(pc.dos().breakRequested());
+
+  platform::EmulatedPc acted;
+  acted.pressBreakKey();
+  acted.keyboard().clearBreak();  // as the console does when it acts on the break
+  acted.pressBreakKey();
+  EXPECT_TRUE(acted.keyboard().breakMarked());
+  EXPECT_FALSE(acted.dos().breakRequested()) << "a press after the console acted is a new first one";
+}
+
+// Two presses in a script, as a person at any host gives them: the second ends the show with
+// the caption's pause (the scripted host takes input once the pause has passed), where one
+// alone waits for the console's next output, after the next fade-out.
+TEST(BreakKey, TwiceDuringACaptionEndsTheShowWithItsPauseWithoutTheConsole) {
+  ShowRun show(testing_support::crlfLines(3));
+  show.host().atTime(DuringFirstCaption, Input::breakKey());
+  show.host().atTime(DuringFirstCaption, Input::breakKey());
+  ASSERT_EQ(show.run(), exited(platform::BreakExitCode));
+  EXPECT_LE(show.pc().clock().nowMicros(), DuringFirstCaption + CaptionMicros / 2);
+  for (uint8_t row = 1; row <= 25; ++row) {
+    EXPECT_EQ(rowText(show.pc(), row).find("^C"), std::string::npos) << "the console acted, not the request";
+  }
+}
+
 TEST(MissingDataFile, ReportsError2OnTheClearedScreenAfterTheCursorIsRestored) {
   ShowRun show(std::nullopt);
   show.answerEveryWait();

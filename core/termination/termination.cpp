@@ -12,7 +12,7 @@ namespace {
 // A device error fails its operation at once with its error number: no prompt, no retry.
 uint16_t failOnDeviceError(uint8_t deviceError) { return platform::deviceErrorNumber(deviceError); }
 
-void haltOnBreakRequest() { haltProgram(255); }
+void haltOnBreakRequest() { haltProgram(platform::BreakExitCode); }
 
 void writeReportText(const char* text) {
   for (; *text != '\0'; ++text) {

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "frontends/common/file_failure.h"
 
+#include <unistd.h>
+
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -66,6 +69,15 @@ std::string describeFileFailure(std::string_view program, const platform::FileFa
   line += ": " + reasonOf(failure) + " in " + printable(directoryOf(path));
   line += " (error " + std::to_string(failure.errorNumber) + ")";
   return line;
+}
+
+void reportFileFailure(std::string_view program, const platform::DosServices& dos,
+                       const platform::ProgramOutcome& outcome) {
+  const platform::FileFailure* failure = dos.lastFailure();
+  if (failure != nullptr && outcome.exitCode != 0 && (failure->errorNumber & 0xFF) == outcome.exitCode &&
+      ::isatty(STDERR_FILENO) == 1) {
+    std::fprintf(stderr, "%s\n", describeFileFailure(program, *failure).c_str());
+  }
 }
 
 }  // namespace frontend

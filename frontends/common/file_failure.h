@@ -7,10 +7,17 @@
 #include <string_view>
 
 #include "platform/emulated/dos_services.h"
+#include "platform/emulated/program_runner.h"
 
 namespace frontend {
 
 // "quorbel: Quorbel.dat: not found in /home/user (error 2)"
 std::string describeFileFailure(std::string_view program, const platform::FileFailure& failure);
+
+// At the end of a run: the failure report on standard output names no file, so a person at
+// a terminal gets one more line on standard error that does, when the program ended with
+// the error number of the text file's last failure.
+void reportFileFailure(std::string_view program, const platform::DosServices& dos,
+                       const platform::ProgramOutcome& outcome);
 
 }  // namespace frontend

@@ -42,7 +42,7 @@ std::string showHelp() {
          "                                         PgDn a page, Esc goes on\n"
          "  at any time                            Ctrl-C ends the show at the next\n"
          "                                         output or key read; a second Ctrl-C\n"
-         "                                         ends it at the next refresh\n"
+         "                                         ends it at once\n"
          "\n";
 }
 
@@ -76,7 +76,7 @@ std::string exitStatusHelp(std::string_view cannotStart) {
                                                         std::to_string(NeededStackBytes / 1024) +
                                                         " KiB the show needs\n") +
          exitStatus(std::to_string(WriteFailedExitCode), "the help or the version could not be written\n") +
-         exitStatus("255", "ended by Ctrl-C or a signal\n");
+         exitStatus(std::to_string(platform::BreakExitCode), "ended by Ctrl-C or a signal\n");
 }
 
 }  // namespace

@@ -22,14 +22,13 @@ void ScriptedHost::deliver(platform::EmulatedPc& pc, const Input& input) {
     pc.keyboard().press(key);
   }
   if (input.kind == Input::Kind::BreakKey) {
-    pc.keyboard().markBreak();
+    pc.pressBreakKey();
   } else if (input.kind == Input::Kind::BreakRequest) {
     pc.dos().requestBreak();
   }
 }
 
 void ScriptedHost::onRefresh(platform::EmulatedPc& pc) {
-  ++refreshesSeen_;
   while (nextTimed_ < timedScript_.size() && timedScript_[nextTimed_].micros <= pc.clock().nowMicros()) {
     deliver(pc, timedScript_[nextTimed_++].input);
   }

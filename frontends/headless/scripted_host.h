@@ -26,7 +26,8 @@ struct Input {
   static Input character(uint8_t code) { return key(platform::KeyStroke::character(code)); }
   static Input extended(uint8_t scanCode) { return key(platform::KeyStroke::extended(scanCode)); }
   static Input esc() { return character(platform::EscCode); }
-  // Ctrl-Break, after any keys typed just before it.
+  // Ctrl-Break, after any keys typed just before it; a second one before the console acted
+  // on the first is the operating system's break request (EmulatedPc::pressBreakKey).
   static Input breakKey(std::vector<platform::KeyStroke> typedBefore = {}) {
     return {Kind::BreakKey, std::move(typedBefore)};
   }
@@ -53,7 +54,6 @@ class ScriptedHost final : public platform::MachineHost {
   void observeStandardOutput(std::function<void(char)> observer) { outputObserver_ = std::move(observer); }
 
   size_t waitsSeen() const { return waitsSeen_; }
-  size_t refreshesSeen() const { return refreshesSeen_; }
   bool consoleClosed() const { return consoleClosed_; }
 
   void onRefresh(platform::EmulatedPc& pc) override;
@@ -77,7 +77,6 @@ class ScriptedHost final : public platform::MachineHost {
   MachineObserver closeObserver_;
   std::function<void(char)> outputObserver_;
   size_t waitsSeen_ = 0;
-  size_t refreshesSeen_ = 0;
   bool consoleClosed_ = false;
 };
 

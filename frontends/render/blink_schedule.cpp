@@ -30,11 +30,6 @@ bool cursorDrawsAnything(const platform::Frame& frame) {
          frame.cursorRow < platform::TextRows;
 }
 
-void setBlinkPhases(platform::Frame& frame, uint64_t refresh) {
-  frame.blinkOn = platform::blinkingCellsShowForegroundAt(refresh);
-  frame.cursorBlinkOn = platform::cursorShowsAt(refresh);
-}
-
 std::optional<uint64_t> nextBlinkChange(const platform::Frame& frame, uint64_t refresh) {
   if (cursorDrawsAnything(frame)) {
     return nextMultiple(refresh, CursorBlinkHalfPeriodRefreshes);

@@ -15,9 +15,6 @@ bool hasBlinkingCell(const platform::Frame& frame);
 // The cursor is shown and covers at least one scan line of an on-screen cell.
 bool cursorDrawsAnything(const platform::Frame& frame);
 
-// The blink phases of refresh `refresh`.
-void setBlinkPhases(platform::Frame& frame, uint64_t refresh);
-
 // The first refresh after `refresh` whose picture of `frame` differs from it by blinking,
 // or nothing if it never does.
 std::optional<uint64_t> nextBlinkChange(const platform::Frame& frame, uint64_t refresh);

@@ -133,7 +133,7 @@ std::string writeMovie(const std::filesystem::path& dataDirectory, const platfor
   constexpr uint64_t Half = platform::CursorBlinkHalfPeriodRefreshes;
   for (uint64_t refresh = MachineClock::refreshIndexAt(from); MachineClock::refreshStartMicros(refresh) < until;
        refresh = (refresh / Half + 1) * Half) {
-    render::setBlinkPhases(last, refresh);
+    platform::setBlinkPhases(last, refresh);
     const uint64_t start = std::max(from, MachineClock::refreshStartMicros(refresh));
     const uint64_t end = std::min(until, MachineClock::refreshStartMicros((refresh / Half + 1) * Half));
     if (std::string problem = gif.add(drawn(last, look), end - start); !problem.empty()) {

@@ -42,8 +42,7 @@ class MovieHost final : public platform::MachineHost {
     }
     platform::Frame frame = platform::captureFrame(pc);
     for (; nextSample_ <= current; nextSample_ += sampleRefreshes_) {
-      frame.blinkOn = platform::blinkingCellsShowForegroundAt(nextSample_);
-      frame.cursorBlinkOn = platform::cursorShowsAt(nextSample_);
+      platform::setBlinkPhases(frame, nextSample_);
       frames_.push_back({frame, MachineClock::refreshStartMicros(nextSample_)});
     }
   }

@@ -1,7 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // quorbel: the show in the controlling terminal.
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -12,9 +10,8 @@
 #include "core/viewer/text_viewer.h"
 #include "frontends/common/command_line.h"
 #include "frontends/common/file_failure.h"
-#include "frontends/common/printable.h"
+#include "frontends/common/program_start.h"
 #include "frontends/common/show_options.h"
-#include "frontends/common/stack_room.h"
 #include "frontends/terminal/capability_query.h"
 #include "frontends/terminal/signal_handling.h"
 #include "frontends/terminal/terminal_device.h"
@@ -60,11 +57,7 @@ int main(int argc, char** argv) {
                      reportOnly = true;
                      return "";
                    }});
-  if (const auto exitCode = frontend::takeCommandLine(commandLine, options, Description, argc, argv)) {
-    return *exitCode;
-  }
-
-  if (const auto exitCode = frontend::refuseSmallStack(Description.program)) {
+  if (const auto exitCode = frontend::takeStart(commandLine, options, Description, argc, argv)) {
     return *exitCode;
   }
   // The machine and its host are large (the video memory, the terminal's picture of it):
@@ -72,9 +65,8 @@ int main(int argc, char** argv) {
   // stack to the program.
   const auto machine = std::make_unique<platform::EmulatedPc>();
   platform::EmulatedPc& pc = *machine;
-  if (!options.textFile.empty() && !pc.dos().redirectFile(quorbel::TextFileName, options.textFile)) {
-    std::fprintf(stderr, "quorbel: %s: the path is too long\n", frontend::printable(options.textFile).c_str());
-    return frontend::UsageExitCode;
+  if (const auto exitCode = frontend::useTextFile(pc, options, quorbel::TextFileName, Description.program)) {
+    return *exitCode;
   }
 
   terminal::TerminalDevice device;
@@ -105,12 +97,6 @@ int main(int argc, char** argv) {
   host.takeEarlyInput(pc, earlyInput);
   const platform::ProgramOutcome outcome = platform::runProgram(pc, &quorbel::programEntry);
   host.finish();
-  // The report on standard output names no file; a person at the terminal gets one more
-  // line that does.
-  const platform::FileFailure* failure = pc.dos().lastFailure();
-  if (failure != nullptr && outcome.exitCode != 0 && (failure->errorNumber & 0xFF) == outcome.exitCode &&
-      ::isatty(STDERR_FILENO) == 1) {
-    std::fprintf(stderr, "%s\n", frontend::describeFileFailure(Description.program, *failure).c_str());
-  }
+  frontend::reportFileFailure(Description.program, pc.dos(), outcome);
   return outcome.exitCode;
 }

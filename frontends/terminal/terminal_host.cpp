@@ -21,14 +21,17 @@ namespace {
 
 using platform::MachineClock;
 
-// The blink of cells is the only change the machine makes by itself (the terminal's own
-// cursor stands in for the emulated one and blinks as the terminal likes).
-constexpr uint64_t BlinkRefreshes = platform::CellBlinkHalfPeriodRefreshes;
 // A background job learns of its return to the foreground from the SIGCONT that a shell's
 // fg sends; this look now and then is for a terminal handed over without one.
 constexpr int BackgroundRecheckMs = 500;
 
-uint64_t nextBlinkChange(uint64_t refresh) { return (refresh / BlinkRefreshes + 1) * BlinkRefreshes; }
+// The blink of cells is the only change the machine makes by itself (the terminal's own
+// cursor stands in for the emulated one and blinks as the terminal likes): the first
+// refresh after `refresh` at which blinking cells change phase.
+uint64_t nextCellBlinkChange(uint64_t refresh) {
+  constexpr uint64_t Period = platform::CellBlinkHalfPeriodRefreshes;
+  return (refresh / Period + 1) * Period;
+}
 
 }  // namespace
 
@@ -65,49 +68,22 @@ uint64_t TerminalHost::wallMicros() const {
 
 void TerminalHost::onRefresh(platform::EmulatedPc& pc) {
   handleSignals(pc);
-  const uint64_t now = pc.clock().nowMicros();
-  const uint64_t current = pc.clock().refreshIndex();
-  // The machine stood still since the last refresh it passed: what it shows now is what
-  // every refresh up to `current` showed. Present it at the first of them and at each
-  // change of the blink phase, each at its own time.
-  platform::Frame frame = platform::captureFrame(pc);
-  uint64_t refresh = std::min(handledRefresh_ + 1, current);
-  const bool blinks = presenter_.blinkShows(frame);
-  while (true) {
-    const uint64_t blinkChange = blinks ? nextBlinkChange(refresh) : current + 1;
-    const bool lastPoint = blinkChange > current;
-    sleepUntil(pc, MachineClock::refreshStartMicros(refresh));
-    // A frame whose successor is already due is never drawn: presenting it would only
-    // make the show fall behind.
-    const uint64_t successorDue = MachineClock::refreshStartMicros(lastPoint ? current + 1 : blinkChange);
-    if (wallMicros() < successorDue) {
-      frame.blinkOn = platform::blinkingCellsShowForegroundAt(refresh);
-      present(frame);
-    }
-    if (lastPoint) {
-      break;
-    }
-    refresh = blinkChange;
-  }
-  sleepUntil(pc, now);
-  handledRefresh_ = current;
+  pacing_.onRefresh(pc, *this);
 }
 
 void TerminalHost::waitForKey(platform::EmulatedPc& pc) {
   handleSignals(pc);
-  platform::Keyboard& keyboard = pc.keyboard();
-  const auto answered = [&] { return keyboard.hasKey() || keyboard.breakMarked() || pc.dos().breakRequested(); };
   pc.clock().moveTo(wallMicros());
   present(platform::captureFrame(pc));
-  while (!answered()) {
+  while (!pc.keyWaitAnswered()) {
     holdWhileInBackground(pc);
-    if (answered()) {
+    if (pc.keyWaitAnswered()) {
       break;
     }
     // Nothing changes by itself unless a cell on the screen blinks: then sleep until a key.
     int64_t timeoutMicros = -1;
-    if (presenter_.blinkShows(lastFrame_)) {
-      const uint64_t blinkDue = MachineClock::refreshStartMicros(nextBlinkChange(pc.clock().refreshIndex()));
+    if (const std::optional<uint64_t> change = nextBlinkChange(lastFrame_, pc.clock().refreshIndex())) {
+      const uint64_t blinkDue = MachineClock::refreshStartMicros(*change);
       const uint64_t wall = wallMicros();
       timeoutMicros = blinkDue > wall ? static_cast<int64_t>(blinkDue - wall) : 0;
     }
@@ -115,7 +91,7 @@ void TerminalHost::waitForKey(platform::EmulatedPc& pc) {
     pc.clock().moveTo(wallMicros());
     present(platform::captureFrame(pc));
   }
-  handledRefresh_ = pc.clock().refreshIndex();
+  pacing_.keyWaitEnded(pc);
 }
 
 void TerminalHost::whileBusy(platform::EmulatedPc& pc) {
@@ -174,17 +150,19 @@ void TerminalHost::release(const platform::Frame& frame) {
   released_ = true;
 }
 
-void TerminalHost::sleepUntil(platform::EmulatedPc& pc, uint64_t machineMicros) {
-  while (true) {
-    holdWhileInBackground(pc);
-    holdWhileTooSmall(pc);
-    const uint64_t wall = wallMicros();
-    if (wall >= machineMicros) {
-      pollOnce(pc, 0);  // keys and signals are taken in even when the show runs late
-      return;
-    }
-    pollOnce(pc, static_cast<int64_t>(machineMicros - wall));
+void TerminalHost::advanceWallClock(uint64_t micros) { wallStart_ -= std::chrono::microseconds(micros); }
+
+void TerminalHost::sleepFor(platform::EmulatedPc& pc, uint64_t micros) {
+  holdWhileInBackground(pc);
+  holdWhileTooSmall(pc);
+  pollOnce(pc, pc.dos().breakRequested() ? 0 : static_cast<int64_t>(micros));
+}
+
+std::optional<uint64_t> TerminalHost::nextBlinkChange(const platform::Frame& frame, uint64_t refresh) const {
+  if (!presenter_.blinkShows(frame)) {
+    return std::nullopt;
   }
+  return nextCellBlinkChange(refresh);
 }
 
 void TerminalHost::pollOnce(platform::EmulatedPc& pc, int64_t timeoutMicros) {
@@ -247,14 +225,7 @@ void TerminalHost::deliver(platform::EmulatedPc& pc, const InputEvents& events) 
         pc.keyboard().press(event.key);
         break;
       case InputEvent::Kind::Break:
-        // The console acts on a break only at its next output or key read, which a fade
-        // may put off for seconds; a second break before then is the impatient user's,
-        // taken as the system's break request, which ends the show at once.
-        if (pc.keyboard().breakMarked()) {
-          pc.dos().requestBreak();
-        } else {
-          pc.keyboard().markBreak();
-        }
+        pc.pressBreakKey();
         break;
       case InputEvent::Kind::Suspend:
         suspendWanted_ = true;

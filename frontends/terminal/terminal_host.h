@@ -6,9 +6,11 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "frontends/common/refresh_pacing.h"
 #include "frontends/terminal/frame_presenter.h"
 #include "frontends/terminal/key_decoder.h"
 #include "frontends/terminal/terminal_device.h"
@@ -18,7 +20,7 @@
 
 namespace terminal {
 
-class TerminalHost final : public platform::MachineHost {
+class TerminalHost final : public platform::MachineHost, private frontend::RefreshScreen {
  public:
   explicit TerminalHost(TerminalDevice& device, TerminalCapabilities capabilities = {});
   // Input read before the show began (while the terminal was asked what it can do): it
@@ -39,10 +41,13 @@ class TerminalHost final : public platform::MachineHost {
  private:
   using WallClock = std::chrono::steady_clock;
 
-  uint64_t wallMicros() const;
-  // Sleeps until the wall clock reaches the machine time `machineMicros`, taking in keys
-  // and signals meanwhile.
-  void sleepUntil(platform::EmulatedPc& pc, uint64_t machineMicros);
+  // What the refresh pacing needs: the wall clock, sleeping while keys and signals are
+  // taken in (holding still in the background and while the terminal is too small), and
+  // which refreshes change the terminal's picture by blinking.
+  uint64_t wallMicros() const override;
+  void advanceWallClock(uint64_t micros) override;
+  void sleepFor(platform::EmulatedPc& pc, uint64_t micros) override;
+  std::optional<uint64_t> nextBlinkChange(const platform::Frame& frame, uint64_t refresh) const override;
   // One sleep of at most `timeoutMicros` (negative: no limit) in ppoll, then whatever came.
   void pollOnce(platform::EmulatedPc& pc, int64_t timeoutMicros);
   void readInput(platform::EmulatedPc& pc);
@@ -60,7 +65,7 @@ class TerminalHost final : public platform::MachineHost {
   // Presents `frame` unless the terminal has not yet taken the previous one: then it
   // waits, and only the newest frame goes out once the terminal is ready, so a slow link
   // thins the frames out instead of falling behind.
-  void present(const platform::Frame& frame);
+  void present(const platform::Frame& frame) override;
   // Hands the terminal what it takes now of the frames' bytes, without waiting.
   void sendUnsent();
   // Clears the screen for the show and hides the cursor.
@@ -77,7 +82,7 @@ class TerminalHost final : public platform::MachineHost {
   WallClock::time_point lastInputAt_;
   platform::Frame lastFrame_{};
   bool framePresented_ = false;
-  uint64_t handledRefresh_ = 0;
+  frontend::RefreshPacing pacing_;
   bool suspendWanted_ = false;
   bool begun_ = false;      // the screen was cleared for the show
   bool suspended_ = false;  // the terminal is the shell's for now: stopped, or a background job

@@ -13,12 +13,6 @@ namespace {
 
 using platform::MachineClock;
 
-// `frame` as the display shows it at refresh `refresh`.
-platform::Frame atRefresh(platform::Frame frame, uint64_t refresh) {
-  render::setBlinkPhases(frame, refresh);
-  return frame;
-}
-
 // The show time at which `frame`, shown at `refresh`, next changes by blinking alone.
 uint64_t nextBlinkMicros(const platform::Frame& frame, uint64_t refresh) {
   const std::optional<uint64_t> change = render::nextBlinkChange(frame, refresh);
@@ -41,10 +35,9 @@ ShowResult PageHost::play(const char* directory, platform::ProgramEntry entry) {
   // The show's clock starts at the next frame, on the fresh screen of a machine just
   // switched on.
   frameMicros_ = browser_.awaitFrame(0);
-  heldMicros_ = frameMicros_;
-  passedRefresh_ = 0;
-  passedFrame_ = platform::captureFrame(*pc_);
-  present(passedFrame_);
+  showLeadMicros_ = -static_cast<int64_t>(frameMicros_);
+  pacing_ = {};
+  present(platform::captureFrame(*pc_));
 
   ShowResult result{ShowResult::Ending::Abandoned, 0};
   try {
@@ -72,45 +65,19 @@ void PageHost::press(platform::KeyStroke stroke) {
 }
 
 void PageHost::pressBreak() {
-  if (!running_) {
-    return;
-  }
-  // The console acts on a break only at its next output or key read, which a fade may put
-  // off for seconds; a second one before then is taken as the system's break request,
-  // which ends the show at once (as in the terminal).
-  if (pc_->keyboard().breakMarked()) {
-    pc_->dos().requestBreak();
-  } else {
-    pc_->keyboard().markBreak();
+  if (running_) {
+    pc_->pressBreakKey();
   }
 }
 
 void PageHost::onRefresh(platform::EmulatedPc& pc) {
-  // What the screen holds now is what every refresh since the one passed last shows.
-  const platform::Frame frame = platform::captureFrame(pc);
-  const uint64_t shownFrom = passedRefresh_ + 1;
-  const uint64_t machineMicros = pc.clock().nowMicros();
-  holdIfFarBehind(machineMicros);
-  // Ahead of the wall clock: give the browser its frames, each showing the refresh due at
-  // its time, until the wall clock has caught up with the machine.
-  while (showMicros() < machineMicros) {
-    const uint64_t due = MachineClock::refreshIndexAt(showMicros());
-    const platform::Frame shown = atRefresh(due >= shownFrom ? frame : passedFrame_, due);
-    present(shown);
-    uint64_t wake = std::min(machineMicros, nextBlinkMicros(shown, due));
-    if (due < shownFrom) {
-      wake = std::min(wake, MachineClock::refreshStartMicros(shownFrom));
-    }
-    awaitShowTime(wake);
-  }
-  passedFrame_ = frame;
-  passedRefresh_ = pc.clock().refreshIndex();
+  holdIfFarBehind(pc.clock().nowMicros());
+  // Ahead of the page's clock, the browser gets its frames until the clock has caught up
+  // with the machine; at each the canvas shows the refresh due at its time.
+  pacing_.onRefresh(pc, *this);
 }
 
 void PageHost::waitForKey(platform::EmulatedPc& pc) {
-  const auto answered = [&pc] {
-    return pc.keyboard().hasKey() || pc.keyboard().breakMarked() || pc.dos().breakRequested();
-  };
   bool counted = false;
   while (true) {
     // Nothing the machine does is waiting on its clock: it follows the wall clock.
@@ -122,13 +89,12 @@ void PageHost::waitForKey(platform::EmulatedPc& pc) {
       ++keyWaits_;
       counted = true;
     }
-    if (answered()) {
+    if (pc.keyWaitAnswered()) {
       break;
     }
     awaitShowTime(nextBlinkMicros(frame, refresh));
   }
-  passedFrame_ = platform::captureFrame(pc);
-  passedRefresh_ = pc.clock().refreshIndex();
+  pacing_.keyWaitEnded(pc);
 }
 
 void PageHost::onBell(platform::EmulatedPc& /*pc*/) { bellPending_ = true; }
@@ -149,8 +115,30 @@ void PageHost::whileBusy(platform::EmulatedPc& /*pc*/) {
   }
 }
 
+uint64_t PageHost::showMicros() const {
+  const int64_t show = static_cast<int64_t>(frameMicros_) + showLeadMicros_;
+  return show > 0 ? static_cast<uint64_t>(show) : 0;
+}
+
+void PageHost::advanceWallClock(uint64_t micros) { showLeadMicros_ += static_cast<int64_t>(micros); }
+
+void PageHost::sleepFor(platform::EmulatedPc& /*pc*/, uint64_t micros) {
+  // Keys and breaks come in between frames: without a wait there is nothing to take in.
+  if (micros > 0) {
+    awaitShowTime(showMicros() + micros);
+  }
+}
+
+std::optional<uint64_t> PageHost::nextBlinkChange(const platform::Frame& frame, uint64_t refresh) const {
+  return render::nextBlinkChange(frame, refresh);
+}
+
 void PageHost::awaitShowTime(uint64_t dueMicros) {
-  const uint64_t dueWall = dueMicros == Browser::NoDeadline ? Browser::NoDeadline : dueMicros + heldMicros_;
+  uint64_t dueWall = Browser::NoDeadline;
+  if (dueMicros != Browser::NoDeadline) {
+    const int64_t due = static_cast<int64_t>(dueMicros) - showLeadMicros_;
+    dueWall = due > 0 ? static_cast<uint64_t>(due) : 0;
+  }
   frameMicros_ = std::max(frameMicros_, browser_.awaitFrame(dueWall));
   if (abandonWanted_) {
     throw Abandoned{};
@@ -159,7 +147,7 @@ void PageHost::awaitShowTime(uint64_t dueMicros) {
 
 void PageHost::holdIfFarBehind(uint64_t machineMicros) {
   if (showMicros() > machineMicros + MaxLagMicros) {
-    heldMicros_ = frameMicros_ - machineMicros;
+    showLeadMicros_ = static_cast<int64_t>(machineMicros) - static_cast<int64_t>(frameMicros_);
   }
 }
 

@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 
+#include "frontends/common/refresh_pacing.h"
 #include "frontends/render/screen_raster.h"
 #include "platform/emulated/emulated_pc.h"
 #include "platform/emulated/frame.h"
@@ -55,7 +56,7 @@ struct ShowResult {
   uint8_t exitCode;
 };
 
-class PageHost final : public platform::MachineHost {
+class PageHost final : public platform::MachineHost, private frontend::RefreshScreen {
  public:
   // Further behind the wall clock than this, the show holds still instead of racing to
   // catch up: the page was hidden, or the browser was busy.
@@ -92,15 +93,22 @@ class PageHost final : public platform::MachineHost {
  private:
   struct Abandoned {};
 
-  // The show's clock at the latest frame: the page's clock less the time the show held still.
-  uint64_t showMicros() const { return frameMicros_ - heldMicros_; }
+  // The show's clock at the latest frame: the page's clock less the time the show held
+  // still, plus any it moved on to present a key at once.
+  uint64_t showMicros() const;
+  // What the refresh pacing needs: the show's clock, handing the thread to the browser,
+  // and which refreshes change the canvas by blinking.
+  uint64_t wallMicros() const override { return showMicros(); }
+  void advanceWallClock(uint64_t micros) override;
+  void sleepFor(platform::EmulatedPc& pc, uint64_t micros) override;
+  std::optional<uint64_t> nextBlinkChange(const platform::Frame& frame, uint64_t refresh) const override;
   // Hands the thread to the browser until show time `dueMicros` (NoDeadline: until input);
   // leaves the show by throwing Abandoned once the page has asked for that.
   void awaitShowTime(uint64_t dueMicros);
   void holdIfFarBehind(uint64_t machineMicros);
   // Puts `frame` on the canvas unless it looks the same as what is there; rings a pending
   // bell; announces new words.
-  void present(const platform::Frame& frame);
+  void present(const platform::Frame& frame) override;
   void announceWords(const platform::Frame& frame);
 
   Browser& browser_;
@@ -108,11 +116,8 @@ class PageHost final : public platform::MachineHost {
   bool running_ = false;
   bool abandonWanted_ = false;
   uint64_t frameMicros_ = 0;
-  uint64_t heldMicros_ = 0;
-  // The refresh the machine passed last, and what the screen held then: until the machine
-  // reaches its next refresh, that is what the display shows.
-  uint64_t passedRefresh_ = 0;
-  platform::Frame passedFrame_{};
+  int64_t showLeadMicros_ = 0;  // the show's clock less the page's
+  frontend::RefreshPacing pacing_;
   std::optional<platform::Frame> drawnFrame_;
   bool bellPending_ = false;
   uint32_t keyWaits_ = 0;

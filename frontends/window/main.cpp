@@ -12,8 +12,8 @@
 #include "core/viewer/text_viewer.h"
 #include "frontends/common/command_line.h"
 #include "frontends/common/file_failure.h"
+#include "frontends/common/program_start.h"
 #include "frontends/common/show_options.h"
-#include "frontends/common/stack_room.h"
 #include "frontends/window/vga_window.h"
 #include "frontends/window/window_host.h"
 #include "frontends/window/window_options.h"
@@ -28,10 +28,10 @@ constexpr frontend::FrontEndDescription Description{
     .needs =
         "The window: a display (X11 or Wayland; without one it says so and exits with\n"
         "1). It can be resized; F11 or Alt-Enter switch to full screen and back.\n"
-        "Closing it ends the show at the next refresh (exit status 255). At the end,\n"
-        "and after a failure, it keeps the last screen until a key is pressed or it\n"
-        "is closed. A failure report goes to standard output, and on the window's\n"
-        "screen too unless standard output is redirected to a file or a pipe.\n",
+        "Closing it ends the show at once, as a signal does. At the end, and after a\n"
+        "failure, it keeps the last screen until a key is pressed or it is closed.\n"
+        "A failure report goes to standard output, and on the window's screen too\n"
+        "unless standard output is redirected to a file or a pipe.\n",
     .cannotStart = "no display to open a window on, or the window could not be opened"};
 
 bool isSet(const char* name) {
@@ -60,20 +60,15 @@ int main(int argc, char** argv) {
   frontend::CommandLine commandLine;
   frontend::addShowOptions(commandLine, options);
   window::addWindowOptions(commandLine, windowOptions);
-  if (const auto exitCode = frontend::takeCommandLine(commandLine, options, Description, argc, argv)) {
-    return *exitCode;
-  }
-
-  if (const auto exitCode = frontend::refuseSmallStack(Description.program)) {
+  if (const auto exitCode = frontend::takeStart(commandLine, options, Description, argc, argv)) {
     return *exitCode;
   }
   // A reader of standard output that went away costs the report, not the exit code.
   std::signal(SIGPIPE, SIG_IGN);
 
   platform::EmulatedPc pc;
-  if (!options.textFile.empty() && !pc.dos().redirectFile(quorbel::TextFileName, options.textFile)) {
-    std::fprintf(stderr, "quorbel-window: %s: the path is too long\n", options.textFile.c_str());
-    return frontend::UsageExitCode;
+  if (const auto exitCode = frontend::useTextFile(pc, options, quorbel::TextFileName, Description.program)) {
+    return *exitCode;
   }
 
   // An explicit SDL_VIDEODRIVER is the user's choice, and may need no display server.
@@ -102,12 +97,6 @@ int main(int argc, char** argv) {
   pc.setHost(&host);
   const platform::ProgramOutcome outcome = platform::runProgram(pc, &quorbel::programEntry);
   host.finish(pc, outcome);
-  // The report on standard output names no file; a person at a terminal gets one more
-  // line that does.
-  const platform::FileFailure* failure = pc.dos().lastFailure();
-  if (failure != nullptr && outcome.exitCode != 0 && (failure->errorNumber & 0xFF) == outcome.exitCode &&
-      ::isatty(STDERR_FILENO) == 1) {
-    std::fprintf(stderr, "%s\n", frontend::describeFileFailure(Description.program, *failure).c_str());
-  }
+  frontend::reportFileFailure(Description.program, pc.dos(), outcome);
   return outcome.exitCode;
 }

@@ -12,15 +12,13 @@
 #include "frontends/window/key_mapping.h"
 #include "frontends/window/lost_window.h"
 #include "platform/emulated/machine_clock.h"
+#include "platform/pc.h"
 
 namespace window {
 
 namespace {
 
 using platform::MachineClock;
-
-// The exit code of a show ended by the break key or the operating system's break request.
-constexpr uint8_t BreakExitCode = 255;
 
 // SDL's waits count whole milliseconds: round up so that a wake is never early.
 int timeoutMs(int64_t micros) {
@@ -45,43 +43,15 @@ uint64_t WindowHost::wallMicros() const {
   return elapsed.count() > 0 ? static_cast<uint64_t>(elapsed.count()) : 0;
 }
 
-void WindowHost::onRefresh(platform::EmulatedPc& pc) {
-  const uint64_t now = pc.clock().nowMicros();
-  const uint64_t current = pc.clock().refreshIndex();
-  // The machine stood still since the last refresh it passed: what it shows now is what
-  // every refresh up to `current` showed. Present it at the first of them and at each
-  // blink change, each at its own time.
-  platform::Frame frame = platform::captureFrame(pc);
-  uint64_t refresh = std::min(handledRefresh_ + 1, current);
-  while (true) {
-    const std::optional<uint64_t> change = render::nextBlinkChange(frame, refresh);
-    const bool lastPoint = !change || *change > current;
-    sleepUntil(pc, MachineClock::refreshStartMicros(refresh));
-    // A frame whose successor is already due is never drawn: presenting it would only
-    // make the show fall behind.
-    const uint64_t successorDue = MachineClock::refreshStartMicros(lastPoint ? current + 1 : *change);
-    if (wallMicros() < successorDue) {
-      render::setBlinkPhases(frame, refresh);
-      present(frame);
-    }
-    if (lastPoint) {
-      break;
-    }
-    refresh = *change;
-  }
-  sleepUntil(pc, now);
-  handledRefresh_ = current;
-}
+void WindowHost::onRefresh(platform::EmulatedPc& pc) { pacing_.onRefresh(pc, *this); }
 
 void WindowHost::waitForKey(platform::EmulatedPc& pc) {
-  platform::Keyboard& keyboard = pc.keyboard();
-  const auto answered = [&] { return keyboard.hasKey() || keyboard.breakMarked() || pc.dos().breakRequested(); };
   int64_t untilChange = catchUpAndPresent(pc);
-  while (!answered()) {
+  while (!pc.keyWaitAnswered()) {
     waitForEvents(pc, untilChange);
     untilChange = catchUpAndPresent(pc);
   }
-  handledRefresh_ = pc.clock().refreshIndex();
+  pacing_.keyWaitEnded(pc);
 }
 
 void WindowHost::onConsoleClosed(platform::EmulatedPc& pc) { present(platform::captureFrame(pc)); }
@@ -103,7 +73,7 @@ void WindowHost::flushReport() {
 
 void WindowHost::finish(platform::EmulatedPc& pc, const platform::ProgramOutcome& outcome) {
   flushReport();
-  if (outcome.exitCode == BreakExitCode) {
+  if (outcome.exitCode == platform::BreakExitCode) {
     return;
   }
   while (!closed_) {
@@ -118,7 +88,7 @@ int64_t WindowHost::catchUpAndPresent(platform::EmulatedPc& pc) {
   pc.clock().moveTo(wallMicros());
   const platform::Frame frame = platform::captureFrame(pc);
   present(frame);
-  const std::optional<uint64_t> change = render::nextBlinkChange(frame, pc.clock().refreshIndex());
+  const std::optional<uint64_t> change = nextBlinkChange(frame, pc.clock().refreshIndex());
   if (!change) {
     return -1;
   }
@@ -127,15 +97,14 @@ int64_t WindowHost::catchUpAndPresent(platform::EmulatedPc& pc) {
   return due > wall ? static_cast<int64_t>(due - wall) : 0;
 }
 
-void WindowHost::sleepUntil(platform::EmulatedPc& pc, uint64_t machineMicros) {
-  while (true) {
-    const uint64_t wall = wallMicros();
-    if (wall >= machineMicros) {
-      waitForEvents(pc, 0);  // keys are taken in even when the show runs late
-      return;
-    }
-    waitForEvents(pc, static_cast<int64_t>(machineMicros - wall));
-  }
+void WindowHost::advanceWallClock(uint64_t micros) { wallStart_ -= std::chrono::microseconds(micros); }
+
+void WindowHost::sleepFor(platform::EmulatedPc& pc, uint64_t micros) {
+  (void)waitForEvents(pc, static_cast<int64_t>(micros));
+}
+
+std::optional<uint64_t> WindowHost::nextBlinkChange(const platform::Frame& frame, uint64_t refresh) const {
+  return render::nextBlinkChange(frame, refresh);
 }
 
 WindowHost::Typed WindowHost::waitForEvents(platform::EmulatedPc& pc, int64_t timeoutMicros) {
@@ -201,13 +170,7 @@ WindowHost::Typed WindowHost::handle(platform::EmulatedPc& pc, const SDL_Event& 
           pc.keyboard().press(action.key);
           return Typed::Something;
         case KeyAction::Kind::Break:
-          // The console acts on a break at its next output or key read, which a fade may
-          // put off for seconds; a second one before then ends the show at the next refresh.
-          if (pc.keyboard().breakMarked()) {
-            pc.dos().requestBreak();
-          } else {
-            pc.keyboard().markBreak();
-          }
+          pc.pressBreakKey();
           return Typed::Something;
         case KeyAction::Kind::ToggleFullScreen:
           if (event.key.repeat == 0) {  // a held key switches once

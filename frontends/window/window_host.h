@@ -7,9 +7,11 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "frontends/common/refresh_pacing.h"
 #include "frontends/window/vga_window.h"
 #include "platform/emulated/emulated_pc.h"
 #include "platform/emulated/frame.h"
@@ -28,7 +30,7 @@ enum class ReportOutput : uint8_t {
 // A terminal, or nothing open at all, counts as the console; anything else is redirected.
 ReportOutput reportOutputOf(int standardOutput);
 
-class WindowHost final : public platform::MachineHost {
+class WindowHost final : public platform::MachineHost, private frontend::RefreshScreen {
  public:
   WindowHost(VgaWindow& window, ReportOutput reportOutput);
 
@@ -49,16 +51,19 @@ class WindowHost final : public platform::MachineHost {
 
   enum class Typed : uint8_t { Nothing, Something };
 
-  uint64_t wallMicros() const;
-  // Sleeps until the wall clock reaches the machine time `machineMicros`, taking in events.
-  void sleepUntil(platform::EmulatedPc& pc, uint64_t machineMicros);
+  // What the refresh pacing needs: the wall clock, sleeping while events are taken in,
+  // and which refreshes change the window's picture by blinking.
+  uint64_t wallMicros() const override;
+  void advanceWallClock(uint64_t micros) override;
+  void sleepFor(platform::EmulatedPc& pc, uint64_t micros) override;
+  std::optional<uint64_t> nextBlinkChange(const platform::Frame& frame, uint64_t refresh) const override;
   // Waits at most `timeoutMicros` (negative: no limit) for events, then takes in all of them.
   Typed waitForEvents(platform::EmulatedPc& pc, int64_t timeoutMicros);
   Typed handle(platform::EmulatedPc& pc, const SDL_Event& event);
   // Brings the machine's clock to the wall clock and presents; then how long until the
   // picture next changes by blinking (negative: never).
   int64_t catchUpAndPresent(platform::EmulatedPc& pc);
-  void present(const platform::Frame& frame);
+  void present(const platform::Frame& frame) override;
   void flushReport();
   void endByClosing(platform::EmulatedPc& pc);
 
@@ -68,7 +73,7 @@ class WindowHost final : public platform::MachineHost {
   std::vector<platform::Rgb8> pixels_;
   platform::Frame lastFrame_{};
   bool framePresented_ = false;
-  uint64_t handledRefresh_ = 0;
+  frontend::RefreshPacing pacing_;
   bool closed_ = false;
   WallClock::time_point lastBusyLook_{};
   std::string report_;

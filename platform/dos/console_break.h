@@ -7,7 +7,7 @@
 namespace platform::dos {
 
 // Does nothing unless a break is marked; otherwise shows "^C" and a line end and ends the
-// program with 255 through the console's halt routine, never returning.
+// program with BreakExitCode through the console's halt routine, never returning.
 void actOnMarkedBreak();
 
 }  // namespace platform::dos

@@ -119,7 +119,7 @@ void emptyKeyboardBuffer() {
 }
 
 // A marked break is acted on after the call's own effect: the type-ahead is emptied, "^C"
-// and a line end are shown, and the program ends with 255.
+// and a line end are shown, and the program ends with BreakExitCode.
 void actOnBreak() {
   if (!dos::breakKeyMarked() || console.onBreak == nullptr) {
     return;
@@ -132,8 +132,8 @@ void actOnBreak() {
   emit('\r');
   emit('\n');
   placeCursor();
-  console.onBreak(255);
-  dosTerminate(255);  // a halt routine never returns; this only guards a faulty one
+  console.onBreak(BreakExitCode);
+  dosTerminate(BreakExitCode);  // a halt routine never returns; this only guards a faulty one
 }
 
 void finishOutput() {

@@ -19,6 +19,14 @@ void EmulatedPc::waitForKey() {
   dos_.deliverBreakRequest();
 }
 
+void EmulatedPc::pressBreakKey() {
+  if (keyboard_.breakMarked()) {
+    dos_.requestBreak();
+  } else {
+    keyboard_.markBreak();
+  }
+}
+
 void EmulatedPc::afterServiceCall() {
   if (dos_.hostReads() == hostReadsSeen_) {
     return;

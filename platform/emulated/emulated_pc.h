@@ -44,6 +44,13 @@ class EmulatedPc {
   // operating-system break request is delivered.
   void spend(uint64_t micros);
   void waitForKey();
+  // A key wait is answered: a key is typed, or a break is marked or requested.
+  bool keyWaitAnswered() const { return keyboard_.hasKey() || keyboard_.breakMarked() || dos_.breakRequested(); }
+  // The break key (Ctrl-C, Ctrl-Break) was pressed. The console acts on a break only at its
+  // next output or key read, which a fade may put off for seconds; a second press before
+  // then is the impatient user's, taken as the operating system's break request, which ends
+  // the program at once.
+  void pressBreakKey();
   // After a DOS call: when it read the host's files, the host takes in keys and signals,
   // and a break key or break request is acted on at once, as DOS does with break checking on.
   void afterServiceCall();

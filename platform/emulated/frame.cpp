@@ -7,15 +7,21 @@ namespace platform {
 
 Frame captureFrame(const EmulatedPc& pc) {
   const VgaAdapter& adapter = pc.adapter();
-  const uint64_t refresh = pc.clock().refreshIndex();
-  return Frame{adapter.textBuffer(),
-               adapter.dac(),
-               adapter.cursorColumn(),
-               adapter.cursorRow(),
-               adapter.cursorStart(),
-               adapter.cursorEnd(),
-               blinkingCellsShowForegroundAt(refresh),
-               cursorShowsAt(refresh)};
+  Frame frame{adapter.textBuffer(),
+              adapter.dac(),
+              adapter.cursorColumn(),
+              adapter.cursorRow(),
+              adapter.cursorStart(),
+              adapter.cursorEnd(),
+              false,
+              false};
+  setBlinkPhases(frame, pc.clock().refreshIndex());
+  return frame;
+}
+
+void setBlinkPhases(Frame& frame, uint64_t refresh) {
+  frame.blinkOn = blinkingCellsShowForegroundAt(refresh);
+  frame.cursorBlinkOn = cursorShowsAt(refresh);
 }
 
 }  // namespace platform

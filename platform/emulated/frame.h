@@ -51,4 +51,7 @@ struct Frame {
 
 Frame captureFrame(const EmulatedPc& pc);
 
+// The blink phases the display shows at refresh `refresh`.
+void setBlinkPhases(Frame& frame, uint64_t refresh);
+
 }  // namespace platform

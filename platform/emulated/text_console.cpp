@@ -193,8 +193,8 @@ void TextConsole::checkBreak() {
   emit('^');
   emit('C');
   emitLineEnd();
-  onBreak_(255);
-  dosTerminate(255);  // a halt routine never returns; this only guards a faulty one
+  onBreak_(BreakExitCode);
+  dosTerminate(BreakExitCode);  // a halt routine never returns; this only guards a faulty one
 }
 
 void TextConsole::teletype(char character) {

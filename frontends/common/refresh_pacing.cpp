@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "frontends/common/refresh_pacing.h"
+
+#include <algorithm>
+
+#include "platform/emulated/machine_clock.h"
+
+namespace frontend {
+
+using platform::MachineClock;
+
+void RefreshPacing::onRefresh(platform::EmulatedPc& pc, RefreshScreen& screen) {
+  const uint64_t now = pc.clock().nowMicros();
+  const uint64_t current = pc.clock().refreshIndex();
+  platform::Frame frame = platform::captureFrame(pc);
+  uint64_t refresh = std::min(handledRefresh_ + 1, current);
+  if (idleBeforeNextChange_) {
+    idleBeforeNextChange_ = false;
+    const uint64_t due = MachineClock::refreshStartMicros(refresh);
+    const uint64_t wall = screen.wallMicros();
+    if (due > wall) {
+      screen.advanceWallClock(due - wall);
+    }
+  }
+  while (!pc.dos().breakRequested()) {
+    const std::optional<uint64_t> change = screen.nextBlinkChange(frame, refresh);
+    const bool lastPoint = !change || *change > current;
+    sleepUntil(pc, screen, MachineClock::refreshStartMicros(refresh));
+    // A frame whose successor is already due is never drawn: presenting it would only
+    // make the show fall behind.
+    const uint64_t successorDue = MachineClock::refreshStartMicros(lastPoint ? current + 1 : *change);
+    if (!pc.dos().breakRequested() && screen.wallMicros() < successorDue) {
+      platform::setBlinkPhases(frame, refresh);
+      screen.present(frame);
+    }
+    if (lastPoint) {
+      break;
+    }
+    refresh = *change;
+  }
+  sleepUntil(pc, screen, now);
+  handledRefresh_ = current;
+}
+
+void RefreshPacing::keyWaitEnded(const platform::EmulatedPc& pc) {
+  // A wait answered by a key typed ahead was no idle stretch: the rhythm goes on as it was.
+  const uint64_t refresh = pc.clock().refreshIndex();
+  idleBeforeNextChange_ = idleBeforeNextChange_ || refresh > handledRefresh_ + 1;
+  handledRefresh_ = refresh;
+}
+
+void RefreshPacing::sleepUntil(platform::EmulatedPc& pc, RefreshScreen& screen, uint64_t machineMicros) {
+  while (true) {
+    const uint64_t wall = screen.wallMicros();
+    if (wall >= machineMicros || pc.dos().breakRequested()) {
+      screen.sleepFor(pc, 0);  // keys and signals are taken in even when the show runs late
+      return;
+    }
+    screen.sleepFor(pc, machineMicros - wall);
+  }
+}
+
+}  // namespace frontend

@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// How a host that shows the machine keeps it in step with the wall clock at the display
+// refreshes the machine passes: what the screen held at each refresh is presented at that
+// refresh's wall time (at most once a refresh, and only where it looks different), a frame
+// whose successor is due already is skipped, and then the host sleeps until the wall clock
+// reaches the machine's time. The host brings its own clock, sleep and drawing
+// (RefreshScreen); the rules are kept here, once, for every host.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "platform/emulated/emulated_pc.h"
+#include "platform/emulated/frame.h"
+
+namespace frontend {
+
+// What the pacing needs of a host.
+class RefreshScreen {
+ public:
+  // The host's wall clock, in microseconds of machine time.
+  virtual uint64_t wallMicros() const = 0;
+  // Moves the wall clock `micros` on at once, as if that much time had passed.
+  virtual void advanceWallClock(uint64_t micros) = 0;
+  // Sleeps at most `micros` (0: not at all), taking in keys, breaks and signals meanwhile.
+  // May return early: when something arrived, or when the host held still for a while (its
+  // clock held with it).
+  virtual void sleepFor(platform::EmulatedPc& pc, uint64_t micros) = 0;
+  // Shows `frame`; its blink phases are those of the refresh it stands for.
+  virtual void present(const platform::Frame& frame) = 0;
+  // The first refresh after `refresh` at which `frame` looks different on this screen by
+  // blinking alone; nothing when it never does.
+  virtual std::optional<uint64_t> nextBlinkChange(const platform::Frame& frame, uint64_t refresh) const = 0;
+
+ protected:
+  ~RefreshScreen() = default;
+};
+
+class RefreshPacing {
+ public:
+  // The machine's clock passed a display refresh. The machine stood still since the last
+  // refresh it passed: what it shows now is what every refresh up to the current one
+  // showed. That is presented at the first of them and at each blink change, each at its
+  // own wall time; then the host sleeps until the wall clock reaches the machine's time.
+  //
+  // The first refresh after a key wait that lasted longer than a refresh is presented at
+  // once: the wall clock moves on to its time, so that a key shows without waiting for the
+  // display's next refresh (the show gives up at most one refresh per key wait for it, and
+  // later changes keep the rhythm).
+  // An operating-system break request (a second Ctrl-C, a signal) cuts every sleep short,
+  // so that it ends the show within a refresh even in the middle of a long pause.
+  void onRefresh(platform::EmulatedPc& pc, RefreshScreen& screen);
+  // The machine waited for a key, its clock following the wall clock, and goes on now:
+  // the screen as it stands has been presented.
+  void keyWaitEnded(const platform::EmulatedPc& pc);
+  // Sleeps until the wall clock reaches machine time `machineMicros`, or an operating-system
+  // break request arrived; takes in what arrived meanwhile in either case.
+  static void sleepUntil(platform::EmulatedPc& pc, RefreshScreen& screen, uint64_t machineMicros);
+
+ private:
+  uint64_t handledRefresh_ = 0;
+  bool idleBeforeNextChange_ = false;
+};
+
+}  // namespace frontend
