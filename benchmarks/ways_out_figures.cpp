@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The bounds of the terminal show's ways out, measured in a pseudo-terminal: how long each
-// way out takes while the terminal has stopped reading, and while the loader reads a huge
-// file; and the smallest stack limit the show starts with. Run by scripts/measure-ways-out;
+// way out takes while the terminal has stopped reading, during a caption's pause, and while
+// the loader reads a huge file; and the smallest stack limit the show starts with. Run by scripts/measure-ways-out;
 // the program to measure is the first argument.
 #include <sys/resource.h>
 #include <unistd.h>
@@ -86,6 +86,15 @@ bool loaderAtWork(PtyRelay& relay) {
   return false;
 }
 
+// The first caption on the screen: its half-second pause has begun.
+bool firstCaptionStands(PtyRelay& relay) {
+  constexpr int CaptionRow = 11;  // row 12, 0-based
+  return waitFor([&] {
+    (void)relay.take(size_t{1} << 16, 5);
+    return relay.screen().rowText(CaptionRow).find("Quorbel Online Emag") != std::string::npos;
+  });
+}
+
 struct Way {
   const char* name;
   std::function<void(PtyRelay&)> take;
@@ -148,6 +157,8 @@ int main(int argc, char** argv) {
     measure("the terminal stopped reading", way, start,
             [](PtyRelay& relay) { return relay.waitUntilWritesStall(size_t{8} * 1024, milliseconds(500)); });
   }
+  // A pause that nothing interrupts but the system's break request: the first caption's.
+  measure("the first caption's 500 ms pause", Ways.back(), start, firstCaptionStands);
   // A sparse 4 TiB of zeros after two lines: the loader reads one dropped tail for hours.
   writeText(uintmax_t{4} << 40);
   for (const Way& way : Ways) {
