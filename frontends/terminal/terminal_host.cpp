@@ -27,6 +27,9 @@ constexpr uint64_t BlinkRefreshes = platform::CellBlinkHalfPeriodRefreshes;
 // A background job learns of its return to the foreground from the SIGCONT that a shell's
 // fg sends; this look now and then is for a terminal handed over without one.
 constexpr int BackgroundRecheckMs = 500;
+// How long after a sleep that ended with nothing to take in a look without waiting is
+// left out: the time a present and the machine's next steps take.
+constexpr std::chrono::microseconds QuietAfterSleep{500};
 
 uint64_t nextBlinkChange(uint64_t refresh) { return (refresh / BlinkRefreshes + 1) * BlinkRefreshes; }
 
@@ -194,9 +197,16 @@ void TerminalHost::pollOnce(platform::EmulatedPc& pc, int64_t timeoutMicros) {
     }
   }
   const auto writing = static_cast<short>(unsent_.empty() ? 0 : POLLOUT);
+  if (timeoutMicros == 0 && writing == 0 && WallClock::now() < quietUntil_) {
+    // A sleep ended a moment ago with nothing to take in: a look now would find nothing
+    // either. What comes meanwhile is taken in by the next sleep.
+    handleSignals(pc);
+    return;
+  }
   pollfd ready{device_.lost() ? -1 : device_.fd(), static_cast<short>(POLLIN | writing), 0};
   timespec timeout{static_cast<time_t>(timeoutMicros / 1'000'000), static_cast<long>(timeoutMicros % 1'000'000) * 1000};
   const int result = ::ppoll(&ready, 1, timeoutMicros < 0 ? nullptr : &timeout, &sleepingSignalMask());
+  quietUntil_ = result == 0 && timeoutMicros > 0 ? WallClock::now() + QuietAfterSleep : WallClock::time_point{};
   if (result > 0) {
     if ((ready.revents & POLLIN) != 0) {
       readInput(pc);
@@ -311,7 +321,15 @@ void TerminalHost::holdWhileInBackground(platform::EmulatedPc& pc) {
   if (released_ || device_.lost() || stopPending_) {
     return;
   }
-  const TerminalDevice::Standing standing = device_.standing();
+  // The terminal changes hands with a stop and a continue (SIGCONT, which takes the
+  // terminal back), so the standing is asked anew only now and then: for a terminal
+  // handed over without them.
+  const WallClock::time_point now = WallClock::now();
+  TerminalDevice::Standing standing = device_.lastStanding();
+  if (suspended_ || now >= standingDue_) {
+    standing = device_.standing();
+    standingDue_ = now + std::chrono::milliseconds(BackgroundRecheckMs);
+  }
   if (standing == TerminalDevice::Standing::Gone) {
     lose(pc);
   } else if (standing == TerminalDevice::Standing::Background || suspended_) {

@@ -75,6 +75,8 @@ class TerminalHost final : public platform::MachineHost {
   KeyDecoder decoder_;
   WallClock::time_point wallStart_;
   WallClock::time_point lastInputAt_;
+  WallClock::time_point standingDue_{};  // when the terminal's standing is asked anew
+  WallClock::time_point quietUntil_{};   // a look without waiting finds nothing until then
   platform::Frame lastFrame_{};
   bool framePresented_ = false;
   uint64_t handledRefresh_ = 0;
