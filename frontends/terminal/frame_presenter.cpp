@@ -408,6 +408,33 @@ void FramePresenter::draw(const platform::Frame& frame, std::string& out) {
   }
   const Inks inks = inksFor(frame);
   const int lines = std::min<int>(shownRows(), ScreenRows - firstRow);
+  // After a draw the terminal shows every wanted cell: from the same cells in the same
+  // inks the same cells come again (a fade step in palette mode), and nothing is to do.
+  const bool sameCells = shownValid_ && !(slotsSent && capabilities_.paletteShowsOnRedraw) && drawnFrom_.valid &&
+                         drawnFrom_.cells == frame.cells && drawnFrom_.inks == inks &&
+                         drawnFrom_.blinkOn == frame.blinkOn && drawnFrom_.lines == lines;
+  if (!sameCells) {
+    drawCells(frame, inks, lines, out);
+    drawnFrom_ = {true, frame.cells, inks, frame.blinkOn, lines};
+  }
+  shownValid_ = true;
+  if (slotsSent && capabilities_.paletteDrawnLate) {
+    // A cursor move is a screen update, and the cheapest.
+    escape::cursorHome(out);
+    cursorColumn_ = 0;
+    cursorRow_ = 0;
+  }
+  const bool cursorOnScreen = frame.cursorRow >= firstRow && frame.cursorRow - firstRow < shownRows();
+  if (frame.cursorVisible() && cursorOnScreen) {
+    moveTo(frame.cursorColumn, frame.cursorRow - firstRow, out);
+    showCursor(true, out);
+  } else {
+    showCursor(false, out);
+  }
+}
+
+void FramePresenter::drawCells(const platform::Frame& frame, const Inks& inks, int lines, std::string& out) {
+  const uint8_t firstRow = firstRow_;
   for (int line = 0; line < lines; ++line) {
     for (uint8_t column = 0; column < ScreenColumns; ++column) {
       wanted_[static_cast<size_t>(line) * ScreenColumns + column] =
@@ -440,20 +467,6 @@ void FramePresenter::draw(const platform::Frame& frame, std::string& out) {
       // After the last column a terminal waits to wrap: where its cursor stands is unclear.
       cursorColumn_ = column + 1 < ScreenColumns ? column + 1 : Unknown;
     }
-  }
-  shownValid_ = true;
-  if (slotsSent && capabilities_.paletteDrawnLate) {
-    // A cursor move is a screen update, and the cheapest.
-    escape::cursorHome(out);
-    cursorColumn_ = 0;
-    cursorRow_ = 0;
-  }
-  const bool cursorOnScreen = frame.cursorRow >= firstRow && frame.cursorRow - firstRow < shownRows();
-  if (frame.cursorVisible() && cursorOnScreen) {
-    moveTo(frame.cursorColumn, frame.cursorRow - firstRow, out);
-    showCursor(true, out);
-  } else {
-    showCursor(false, out);
   }
 }
 
