@@ -90,6 +90,9 @@ class FramePresenter {
   void draw(const platform::Frame& frame, std::string& out);
   // The cells of `frame` that differ from what the terminal shows, in `inks`.
   void drawCells(const platform::Frame& frame, const Inks& inks, int lines, std::string& out);
+  // Draws the wanted cell at `index` (row by row), or the run of blanks it begins as one
+  // erase; returns how many cells it drew.
+  int drawCell(int index, std::string& out);
   void presentTooSmall(std::string& out);
   void presentPalette(const platform::Frame& frame, std::string& out);
   void resetPalette(std::string& out);

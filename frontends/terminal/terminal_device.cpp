@@ -121,6 +121,14 @@ size_t TerminalDevice::writeAvailable(std::string_view bytes) {
   return taken;
 }
 
+size_t TerminalDevice::queuedOutput() const {
+  int queued = 0;
+  if (::ioctl(fd_, TIOCOUTQ, &queued) != 0 || queued < 0) {
+    return 0;
+  }
+  return static_cast<size_t>(queued);
+}
+
 bool TerminalDevice::writeAll(std::string_view bytes) {
   if (lost_ || standing() == Standing::Background) {
     return false;

@@ -51,6 +51,9 @@ class TerminalDevice {
   // It goes by the last standing seen; a write the terminal refuses for the background
   // (EIO) is dropped as one from the background is, and does not lose the terminal.
   size_t writeAvailable(std::string_view bytes);
+  // Bytes written and not yet sent, where the device counts them (TIOCOUTQ, tty_ioctl(4));
+  // a pseudo-terminal, and a device that cannot tell, says 0.
+  size_t queuedOutput() const;
   bool lost() const { return lost_; }
   void markLost() { lost_ = true; }
 

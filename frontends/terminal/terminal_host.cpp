@@ -196,6 +196,16 @@ void TerminalHost::pollOnce(platform::EmulatedPc& pc, int64_t timeoutMicros) {
       timeoutMicros = dueMicros;
     }
   }
+  // A frame held for a slow link goes out once the link has carried the one before.
+  const bool frameHeld = frameWaiting_ && unsent_.empty() && !suspended_;
+  if (frameHeld) {
+    const auto untilReady =
+        std::chrono::duration_cast<std::chrono::microseconds>(backlog_.readyAt(WallClock::now()) - WallClock::now());
+    const int64_t readyMicros = std::max<int64_t>(0, untilReady.count());
+    if (timeoutMicros < 0 || readyMicros < timeoutMicros) {
+      timeoutMicros = readyMicros;
+    }
+  }
   const auto writing = static_cast<short>(unsent_.empty() ? 0 : POLLOUT);
   if (timeoutMicros == 0 && writing == 0 && WallClock::now() < quietUntil_) {
     // A sleep ended a moment ago with nothing to take in: a look now would find nothing
@@ -219,6 +229,9 @@ void TerminalHost::pollOnce(platform::EmulatedPc& pc, int64_t timeoutMicros) {
         present(lastFrame_);
       }
     }
+  }
+  if (frameHeld && frameWaiting_ && unsent_.empty() && !backlog_.full(WallClock::now())) {
+    present(lastFrame_);
   }
   if (decoderTimeoutMs >= 0 && decoder_.pendingTimeoutMs() >= 0 && WallClock::now() >= decoderDue) {
     deliver(pc, decoder_.expire());
@@ -391,7 +404,7 @@ void TerminalHost::present(const platform::Frame& frame) {
   if (suspended_) {
     return;  // drawn when the terminal is taken back
   }
-  if (!unsent_.empty()) {
+  if (!unsent_.empty() || backlog_.full(WallClock::now())) {
     frameWaiting_ = true;
     return;
   }
@@ -409,10 +422,17 @@ void TerminalHost::present(const platform::Frame& frame) {
 }
 
 void TerminalHost::sendUnsent() {
+  const size_t offered = unsent_.size();
   const size_t taken = device_.writeAvailable(unsent_);
   unsent_.erase(0, taken);
   if (device_.lost()) {
     unsent_.clear();
+    return;
+  }
+  const WallClock::time_point now = WallClock::now();
+  backlog_.taken(taken, taken < offered, now);
+  if (backlog_.slow()) {
+    backlog_.reported(device_.queuedOutput(), now);  // one call a write, on slow links only
   }
 }
 
