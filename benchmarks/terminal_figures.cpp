@@ -104,9 +104,9 @@ std::string percentiles(std::vector<double> values) {
 struct ScheduleResult {
   bool complete = false;
   size_t bytes = 0;
-  double titleSeenSeconds = -1;  // when the complete title picture arrived, after the start
-  int titleStepsSeen = 0;        // steps of the title's fade-in a person saw
-  int waitsSeenComplete = 0;     // of the pictures at the waits, those that stood complete
+  double titleSeenSeconds = -1;    // when the complete title picture arrived, after the start
+  int titleStepsSeen = 0;          // steps of the title's fade-in a person saw
+  std::vector<bool> seenComplete;  // by wait: whether its screen stood complete at some time
   double wallOverSchedule = 0;
   double cpuOverWall = 0;
   long peakKb = 0;  // VmHWM
@@ -125,6 +125,8 @@ struct WaitResult {
 
 constexpr std::array<const char*, 4> Answers{" ", "\x1b", " ", " "};
 constexpr std::array<const char*, 4> WaitNames{"title", "text page (Esc)", "logo", "information"};
+// The waits at a picture; the text page's picture is left at once by the Esc typed ahead.
+constexpr std::array<size_t, 3> PictureWaits{0, 2, 3};
 // Every terminal answers DA1, which ends the program's wait for its start-up queries'
 // answers; a reader that answered nothing would cost the show that wait's whole timeout.
 constexpr const char* DeviceAttributes = "\x1b[?62c";
@@ -250,7 +252,7 @@ ScheduleResult runOnSchedule(const std::string& program, const std::string& text
   const double wall = seconds(Clock::now() - show.start_);
   result.complete = !show.open() && relay.exitCode() == 0;
   result.bytes = relay.bytesReceived();
-  result.waitsSeenComplete = static_cast<int>(std::count(seen.begin(), seen.end(), true));
+  result.seenComplete = seen;
   result.wallOverSchedule = wall / (static_cast<double>(expected.back().micros) / 1e6);
   const rusage& usage = relay.usage();
   const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
@@ -285,8 +287,8 @@ double keyDelayMs(ShowInRelay& show, const char* key, std::chrono::milliseconds 
 // One show that stops at each wait once its picture is complete and its fade-in over, and
 // answers it; in the text page first `lineMoves` lines down and up again. The first show
 // of a batch (`idle`) also counts the wake-ups and bytes of three idle seconds at the title.
-WaitResult runWithWaits(const std::string& program, const std::string& text, const Form& form,
-                        const Screens& expected, int lineMoves, bool idle) {
+WaitResult runWithWaits(const std::string& program, const std::string& text, const Form& form, const Screens& expected,
+                        int lineMoves, bool idle) {
   ShowInRelay show(program, text, form, expected, 0);
   testing_terminal::PtyRelay& relay = show.relay();
   WaitResult result;
@@ -298,7 +300,8 @@ WaitResult runWithWaits(const std::string& program, const std::string& text, con
       continue;
     }
     // The fade-in's last steps change nothing: the wait itself begins after them.
-    const auto waitFrom = Clock::now() + std::chrono::microseconds(expected[stage].micros - expected[stage].settledMicros);
+    const auto waitFrom =
+        Clock::now() + std::chrono::microseconds(expected[stage].micros - expected[stage].settledMicros);
     while (Clock::now() < waitFrom + std::chrono::milliseconds(200) && show.open()) {
       show.pump();
     }
@@ -395,10 +398,12 @@ int main(int argc, char** argv) {
   }
   const std::string program = std::filesystem::absolute(argv[1]).string();
 
-  std::printf("Keys typed ahead, so the show never waits; local link, %d runs each, min / median / max "
-              "(load average before: %s):\n\n",
-              runs, loadAverage().c_str());
-  std::printf("| form | bytes per show | CPU / wall | wall / schedule | peak RSS, VmHWM (KB) |\n|---|---|---|---|---|\n");
+  std::printf(
+      "Keys typed ahead, so the show never waits; local link, %d runs each, min / median / max "
+      "(load average before: %s):\n\n",
+      runs, loadAverage().c_str());
+  std::printf(
+      "| form | bytes per show | CPU / wall | wall / schedule | peak RSS, VmHWM (KB) |\n|---|---|---|---|---|\n");
   for (size_t f = 0; f < std::size(forms); ++f) {
     std::vector<double> cpu;
     std::vector<double> lateness;
@@ -423,7 +428,8 @@ int main(int argc, char** argv) {
   std::printf("\nKeys typed ahead over slow links, one show each, side by side:\n\n");
   std::printf(
       "| form | link | bytes per show | title's fade-in steps seen | title complete, after the start (s) |"
-      " pictures complete at their waits | wall / schedule |\n|---|---|---|---|---|---|---|\n");
+      " pictures complete at their waits (title, logo, information) | wall / schedule "
+      "|\n|---|---|---|---|---|---|---|\n");
   const Link links[] = {{"1 Mbit/s", 125'000}, {"115,200 baud", 11'520}};
   std::vector<std::pair<std::string, ScheduleResult>> slow(std::size(forms) * std::size(links));
   {
@@ -449,14 +455,19 @@ int main(int argc, char** argv) {
     if (r.titleSeenSeconds >= 0) {
       std::snprintf(title, sizeof title, "%.3f", r.titleSeenSeconds);
     }
-    std::printf("| %s | %zu | %d | %s | %d of %zu | %.4f |\n", name.c_str(), r.bytes, r.titleStepsSeen, title,
-                r.waitsSeenComplete, Answers.size(), r.wallOverSchedule);
+    std::string pictures;
+    for (const size_t stage : PictureWaits) {
+      pictures += std::string(pictures.empty() ? "" : ", ") + (r.seenComplete[stage] ? "yes" : "no");
+    }
+    std::printf("| %s | %zu | %d | %s | %s | %.4f |\n", name.c_str(), r.bytes, r.titleStepsSeen, title,
+                pictures.c_str(), r.wallOverSchedule);
   }
   std::fflush(stdout);
 
-  std::printf("\nStopping at the waits, local link: %d shows, %d side by side (load average before: %s).\n"
-              "Key to the first byte of its answer, p50 / p99 / max in ms (keys):\n\n",
-              showsWithWaits, sideBySide, loadAverage().c_str());
+  std::printf(
+      "\nStopping at the waits, local link: %d shows, %d side by side (load average before: %s).\n"
+      "Key to the first byte of its answer, p50 / p99 / max in ms (keys):\n\n",
+      showsWithWaits, sideBySide, loadAverage().c_str());
   std::printf("| form |");
   for (const char* name : WaitNames) {
     std::printf(" %s |", name);

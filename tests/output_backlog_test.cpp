@@ -47,7 +47,7 @@ TEST(OutputBacklog, ALinkThatTakesEverythingIsNeverHeldNorAsked) {
 TEST(OutputBacklog, ASlowLinkIsMeasuredAndItsQueueKeptToAboutOneFrame) {
   OutputBacklog backlog;
   Link link{11'520, 18'000};
-  size_t waiting = 0;  // bytes of the frame not yet taken
+  size_t waiting = 0;                        // bytes of the frame not yet taken
   for (int tick = 0; tick < 1000; ++tick) {  // 10 s in 10 ms ticks
     const Clock::time_point now = Start + milliseconds(10 * tick);
     if (waiting > 0) {

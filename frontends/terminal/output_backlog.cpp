@@ -88,9 +88,7 @@ void OutputBacklog::replay(Clock::time_point now) {
   queuedAt_ = now;
 }
 
-size_t OutputBacklog::queued(Clock::time_point now) const {
-  return slow() ? static_cast<size_t>(drainedTo(now)) : 0;
-}
+size_t OutputBacklog::queued(Clock::time_point now) const { return slow() ? static_cast<size_t>(drainedTo(now)) : 0; }
 
 size_t OutputBacklog::allowedBacklog() const {
   return bytesPerSecond_ > 0 ? static_cast<size_t>(bytesPerSecond_ * RefreshSeconds) : ReportedAllowance;
