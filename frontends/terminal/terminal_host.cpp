@@ -207,7 +207,7 @@ void TerminalHost::pollOnce(platform::EmulatedPc& pc, int64_t timeoutMicros) {
     }
   }
   const auto writing = static_cast<short>(unsent_.empty() ? 0 : POLLOUT);
-  if (timeoutMicros == 0 && writing == 0 && WallClock::now() < quietUntil_) {
+  if (timeoutMicros == 0 && writing == 0 && decoderTimeoutMs < 0 && !frameHeld && WallClock::now() < quietUntil_) {
     // A sleep ended a moment ago with nothing to take in: a look now would find nothing
     // either. What comes meanwhile is taken in by the next sleep.
     handleSignals(pc);
