@@ -409,10 +409,13 @@ int main(int argc, char** argv) {
     std::vector<double> lateness;
     std::vector<double> peak;
     size_t bytes = 0;
-    bool complete = true;
+    int incomplete = 0;
     for (int run = 0; run < runs; ++run) {
       const ScheduleResult r = runOnSchedule(program, text, forms[f], expected[f], {"local", 0});
-      complete = complete && r.complete;
+      if (!r.complete) {
+        ++incomplete;  // left out of the figures
+        continue;
+      }
       cpu.push_back(100.0 * r.cpuOverWall);
       lateness.push_back(r.wallOverSchedule);
       peak.push_back(static_cast<double>(r.peakKb));
@@ -420,7 +423,7 @@ int main(int argc, char** argv) {
     }
     std::printf("| %s | %zu | %s | %s | %s |%s\n", forms[f].name, bytes, spread(cpu, "%.3f%%").c_str(),
                 spread(lateness, "%.4f").c_str(), spread(peak, "%.0f").c_str(),
-                complete ? "" : " (a show did not complete)");
+                incomplete == 0 ? "" : (" (" + std::to_string(incomplete) + " shows did not complete)").c_str());
     std::fflush(stdout);
   }
   std::printf("\n(load average after: %s)\n", loadAverage().c_str());
