@@ -167,7 +167,7 @@ class ShowInRelay {
   bool shows(size_t stage) const { return testing_terminal::sameScreen(relay_->screen(), expected_[stage].screen); }
   bool open() const { return open_; }
   bool pastDeadline() const { return Clock::now() - start_ > std::chrono::minutes(4); }
-  testing_terminal::PtyRelay& relay() { return *relay_; }
+  testing_terminal::PtyRelay& relay() const { return *relay_; }
 
   const Screens& expected_;
   std::string directory_;
@@ -343,6 +343,7 @@ WaitResult manyShowsWithWaits(const std::string& program, const std::string& tex
   std::mutex taking;
   int next = 0;
   std::vector<std::thread> workers;
+  workers.reserve(static_cast<size_t>(sideBySide));
   for (int worker = 0; worker < sideBySide; ++worker) {
     workers.emplace_back([&] {
       while (true) {
