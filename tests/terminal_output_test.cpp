@@ -374,7 +374,8 @@ TEST_P(PresentingInEachForm, AFadeOfInterleavedColoursSetsEachPairOnceAndShowsWh
   for (uint8_t row = 2; row < 7; ++row) {
     for (uint8_t column = 0; column < 60; ++column) {
       const bool gap = column % 7 == 6;
-      put(column, row, gap ? ' ' : static_cast<uint8_t>(0xB0 + column % 3), gap ? 0x00 : Pairs[(column / 2) % 3]);
+      put(column, row, gap ? static_cast<uint8_t>(' ') : static_cast<uint8_t>(0xB0 + column % 3),
+          gap ? uint8_t{0x00} : Pairs[(column / 2) % 3]);
     }
   }
   present();
