@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The show in a pseudo-terminal, measured as a person's terminal would meet it: for each
-// colour form and link speed, one whole show whose keys are typed as soon as each picture
-// stands complete, with its bytes, its lateness against the designed schedule, its CPU
-// time and memory, and, on the fast link, the wake-ups and bytes of an idle key wait and
-// the delay from a key to the first byte of its answer. Run by scripts/measure-terminal;
-// the program to measure is the first argument.
+// The show in a pseudo-terminal, measured as a person's terminal would meet it, for each
+// colour form: whole shows with the keys typed ahead on a local link (CPU over wall time,
+// lateness against the designed schedule and peak memory, as min / median / max of several
+// runs), one such show over a 1 Mbit/s and a 115,200-baud link (lateness, and whether each
+// wait's picture stood complete), and many shows side by side that stop at every key wait
+// (the delay from a key to the first byte of its answer at each wait and in the text page,
+// and an idle wait's wake-ups and bytes). Run by scripts/measure-terminal; the program to
+// measure is the first argument.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -13,9 +15,12 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -45,15 +50,52 @@ constexpr std::chrono::seconds IdleSpell{3};
 
 double seconds(Clock::duration duration) { return std::chrono::duration<double>(duration).count(); }
 
-long voluntarySwitches(pid_t pid) {
+using Screens = std::vector<testing_support::ScreenOnTheWay>;
+
+long statusField(pid_t pid, const std::string& field) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   std::string line;
   while (std::getline(status, line)) {
-    if (line.rfind("voluntary_ctxt_switches:", 0) == 0) {
-      return std::stol(line.substr(line.find(':') + 1));
+    if (line.rfind(field + ":", 0) == 0) {
+      return std::stol(line.substr(field.size() + 1));
     }
   }
   return -1;
+}
+
+std::string loadAverage() {
+  std::ifstream file("/proc/loadavg");
+  std::string one;
+  std::string five;
+  std::string fifteen;
+  file >> one >> five >> fifteen;
+  return one + " " + five + " " + fifteen;
+}
+
+// min / median / max of `values`, each printed with `format`.
+std::string spread(std::vector<double> values, const char* format) {
+  if (values.empty()) {
+    return "-";
+  }
+  std::sort(values.begin(), values.end());
+  char text[128];
+  const std::string pattern = std::string(format) + " / " + format + " / " + format;
+  std::snprintf(text, sizeof text, pattern.c_str(), values.front(), values[values.size() / 2], values.back());
+  return text;
+}
+
+// p50 / p99 / max of `values`, in milliseconds.
+std::string percentiles(std::vector<double> values) {
+  if (values.empty()) {
+    return "-";
+  }
+  std::sort(values.begin(), values.end());
+  const auto at = [&](double share) {
+    return values[std::min(values.size() - 1, static_cast<size_t>(share * static_cast<double>(values.size())))];
+  };
+  char text[96];
+  std::snprintf(text, sizeof text, "%.2f / %.2f / %.2f (%zu)", at(0.5), at(0.99), values.back(), values.size());
+  return text;
 }
 
 // A show whose four keys are typed before it starts: the type-ahead buffer answers each
@@ -62,63 +104,80 @@ long voluntarySwitches(pid_t pid) {
 struct ScheduleResult {
   bool complete = false;
   size_t bytes = 0;
-  double titleSeenSeconds = -1;  // when the complete title picture arrived, after the start
-  int titleStepsSeen = 0;        // steps of the title's fade-in a person saw
+  double titleSeenSeconds = -1;    // when the complete title picture arrived, after the start
+  int titleStepsSeen = 0;          // steps of the title's fade-in a person saw
+  std::vector<bool> seenComplete;  // by wait: whether its screen stood complete at some time
   double wallOverSchedule = 0;
   double cpuOverWall = 0;
-  long peakRssKb = 0;
+  long peakKb = 0;  // VmHWM
 };
 
-// A show on the local link that stops at its waits: the idle title wait's wake-ups and
-// bytes, and the pager's answer to single lines.
+// Shows on the local link that stop at their waits: each wait's key delay, the text page's
+// line moves, and the idle title wait's wake-ups and bytes.
 struct WaitResult {
   bool complete = false;
+  std::vector<std::vector<double>> keyMs;  // by wait
+  std::vector<double> lineMoveMs;
   double idleWakeupsPerSecond = -1;
   double idleBytesPerSecond = -1;
-  double keyToByteMsMedian = -1;
-  double keyToByteMsWorst = -1;
   double lineMoveBytes = -1;
 };
 
 constexpr std::array<const char*, 4> Answers{" ", "\x1b", " ", " "};
+constexpr std::array<const char*, 4> WaitNames{"title", "text page (Esc)", "logo", "information"};
+// The waits at a picture; the text page's picture is left at once by the Esc typed ahead.
+constexpr std::array<size_t, 3> PictureWaits{0, 2, 3};
 // Every terminal answers DA1, which ends the program's wait for its start-up queries'
 // answers; a reader that answered nothing would cost the show that wait's whole timeout.
 constexpr const char* DeviceAttributes = "\x1b[?62c";
 
+// Shows started side by side: a pseudo-terminal opened while another show forks would
+// leak into that show's program.
+std::mutex starting;
+
 class ShowInRelay {
  public:
-  ShowInRelay(const std::string& program, const std::string& text, const Form& form, size_t bytesPerSecond)
-      : expected_(testing_support::screensAtTheWaits(form.capabilities, text)),
+  ShowInRelay(const std::string& program, const std::string& text, const Form& form, const Screens& expected,
+              size_t bytesPerSecond)
+      : expected_(expected),
         directory_(makeDirectory(text)),
         budget_(bytesPerSecond == 0 ? size_t{1} << 16 : bytesPerSecond / 100),
         throttled_(bytesPerSecond != 0),
         start_(Clock::now()),
-        relay_(program, {form.argument}, directory_, "xterm-256color", true),
+        relay_(start(program, form, directory_)),
         nextTick_(start_) {}
-  ~ShowInRelay() { std::filesystem::remove_all(directory_); }
+  ~ShowInRelay() {
+    relay_.reset();
+    std::filesystem::remove_all(directory_);
+  }
   ShowInRelay(const ShowInRelay&) = delete;
   ShowInRelay& operator=(const ShowInRelay&) = delete;
 
   // One tick of the link: what it carries, then the rest of the tick.
   void pump() {
-    open_ = relay_.take(budget_, static_cast<int>(Tick.count())) && open_;
+    open_ = relay_->take(budget_, static_cast<int>(Tick.count())) && open_;
+    if (open_) {
+      peakKb_ = std::max(peakKb_, statusField(relay_->pid(), "VmHWM"));
+    }
     if (throttled_) {
       nextTick_ += Tick;
       std::this_thread::sleep_until(nextTick_);
     }
   }
-  bool shows(size_t stage) const { return testing_terminal::sameScreen(relay_.screen(), expected_[stage].screen); }
+  bool shows(size_t stage) const { return testing_terminal::sameScreen(relay_->screen(), expected_[stage].screen); }
   bool open() const { return open_; }
   bool pastDeadline() const { return Clock::now() - start_ > std::chrono::minutes(4); }
+  testing_terminal::PtyRelay& relay() const { return *relay_; }
 
-  std::vector<testing_support::ScreenOnTheWay> expected_;
+  const Screens& expected_;
   std::string directory_;
   size_t budget_;
   bool throttled_;
   Clock::time_point start_;
-  testing_terminal::PtyRelay relay_;
+  std::unique_ptr<testing_terminal::PtyRelay> relay_;
   Clock::time_point nextTick_;
   bool open_ = true;
+  long peakKb_ = 0;
 
  private:
   static std::string makeDirectory(const std::string& text) {
@@ -127,23 +186,31 @@ class ShowInRelay {
     std::ofstream(directory + "/Quorbel.dat", std::ios::binary) << text;
     return directory;
   }
+  static std::unique_ptr<testing_terminal::PtyRelay> start(const std::string& program, const Form& form,
+                                                           const std::string& directory) {
+    const std::lock_guard<std::mutex> lock(starting);
+    return std::make_unique<testing_terminal::PtyRelay>(program, std::vector<std::string>{form.argument}, directory,
+                                                        "xterm-256color", true);
+  }
 };
 
-ScheduleResult runOnSchedule(const std::string& program, const std::string& text, const Form& form, const Link& link) {
-  ShowInRelay show(program, text, form, link.bytesPerSecond);
+ScheduleResult runOnSchedule(const std::string& program, const std::string& text, const Form& form,
+                             const Screens& expected, const Link& link) {
+  ShowInRelay show(program, text, form, expected, link.bytesPerSecond);
+  testing_terminal::PtyRelay& relay = show.relay();
   // Typed once the program is in raw mode (its first bytes say so): before, the terminal
   // driver would still echo them and throw them away on the switch.
-  while (show.relay_.bytesReceived() == 0 && show.open() && !show.pastDeadline()) {
+  while (relay.bytesReceived() == 0 && show.open() && !show.pastDeadline()) {
     show.pump();
   }
-  show.relay_.type(DeviceAttributes);
+  relay.type(DeviceAttributes);
   for (const char* answer : Answers) {
-    show.relay_.type(answer);
+    relay.type(answer);
   }
   ScheduleResult result;
-  bool titleSeen = false;
+  std::vector<bool> seen(Answers.size(), false);
   // The brightest glyph of the title: each step of its fade-in that arrives makes it lighter.
-  const testing_terminal::ScreenModel& title = show.expected_[0].screen;
+  const testing_terminal::ScreenModel& title = expected[0].screen;
   int sampleColumn = 0;
   int sampleRow = 0;
   int brightest = -1;
@@ -162,140 +229,268 @@ ScheduleResult runOnSchedule(const std::string& program, const std::string& text
   }
   const std::string sampleGlyph = title.cell(sampleColumn, sampleRow).glyph;
   int lastLightness = -1;
+  bool titleFading = true;
   while (show.open() && !show.pastDeadline()) {
     show.pump();
-    const testing_terminal::ModelCell sample = show.relay_.screen().cell(sampleColumn, sampleRow);
-    if (!titleSeen && sample.glyph == sampleGlyph && lightness(sample) > lastLightness) {
+    const testing_terminal::ModelCell sample = relay.screen().cell(sampleColumn, sampleRow);
+    if (titleFading && sample.glyph == sampleGlyph && lightness(sample) > lastLightness) {
       result.titleStepsSeen += lastLightness >= 0 ? 1 : 0;
       lastLightness = lightness(sample);
     } else if (sample.glyph == sampleGlyph && lightness(sample) < lastLightness) {
-      titleSeen = titleSeen || lastLightness >= 0;  // the fade-out after the title began
+      titleFading = titleFading && lastLightness < 0;  // the fade-out after the title began
     }
-    if (!titleSeen && show.shows(0)) {
-      titleSeen = true;
-      result.titleSeenSeconds = seconds(Clock::now() - show.start_);
+    for (size_t stage = 0; stage < seen.size(); ++stage) {
+      if (!seen[stage] && show.shows(stage)) {
+        seen[stage] = true;
+        titleFading = titleFading && stage != 0;
+        if (stage == 0) {
+          result.titleSeenSeconds = seconds(Clock::now() - show.start_);
+        }
+      }
     }
   }
   const double wall = seconds(Clock::now() - show.start_);
-  result.complete = !show.open() && show.relay_.exitCode() == 0;
-  result.bytes = show.relay_.bytesReceived();
-  result.wallOverSchedule = wall / (static_cast<double>(show.expected_.back().micros) / 1e6);
-  const rusage& usage = show.relay_.usage();
+  result.complete = !show.open() && relay.exitCode() == 0;
+  result.bytes = relay.bytesReceived();
+  result.seenComplete = seen;
+  result.wallOverSchedule = wall / (static_cast<double>(expected.back().micros) / 1e6);
+  const rusage& usage = relay.usage();
   const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                      static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   result.cpuOverWall = cpu / wall;
-  result.peakRssKb = usage.ru_maxrss;
+  result.peakKb = show.peakKb_;
   return result;
 }
 
-WaitResult runWithWaits(const std::string& program, const std::string& text, const Form& form) {
-  ShowInRelay show(program, text, form, 0);
-  testing_terminal::PtyRelay& relay = show.relay_;
+// From writing `key` to the first byte of the answer, in milliseconds; then the answer is
+// let pass until the program has been quiet for `quiet`.
+double keyDelayMs(ShowInRelay& show, const char* key, std::chrono::milliseconds quiet) {
+  testing_terminal::PtyRelay& relay = show.relay();
+  const size_t seen = relay.bytesReceived();
+  const Clock::time_point typed = Clock::now();
+  relay.type(key);
+  while (relay.bytesReceived() == seen && Clock::now() - typed < std::chrono::seconds(5) && show.open_) {
+    show.open_ = relay.take(1, 100) && show.open_;
+  }
+  const double delay = std::chrono::duration<double, std::milli>(Clock::now() - typed).count();
+  Clock::time_point quietFrom = Clock::now();
+  while (Clock::now() - quietFrom < quiet && show.open_) {
+    const size_t before = relay.bytesReceived();
+    show.open_ = relay.take(size_t{1} << 16, 5) && show.open_;
+    if (relay.bytesReceived() != before) {
+      quietFrom = Clock::now();
+    }
+  }
+  return delay;
+}
+
+// One show that stops at each wait once its picture is complete and its fade-in over, and
+// answers it; in the text page first `lineMoves` lines down and up again. The first show
+// of a batch (`idle`) also counts the wake-ups and bytes of three idle seconds at the title.
+WaitResult runWithWaits(const std::string& program, const std::string& text, const Form& form, const Screens& expected,
+                        int lineMoves, bool idle) {
+  ShowInRelay show(program, text, form, expected, 0);
+  testing_terminal::PtyRelay& relay = show.relay();
   WaitResult result;
+  result.keyMs.resize(Answers.size());
   size_t stage = 0;
   while (show.open() && !show.pastDeadline()) {
     show.pump();
     if (stage >= Answers.size() || !show.shows(stage)) {
       continue;
     }
-    if (stage == 0) {
-      // The fade-in's last steps change nothing: the wait itself begins after them.
-      const auto waitFrom =
-          Clock::now() + std::chrono::microseconds(show.expected_[0].micros - show.expected_[0].settledMicros);
-      while (Clock::now() < waitFrom + std::chrono::milliseconds(200)) {
-        show.pump();
-      }
-      const long before = voluntarySwitches(relay.pid());
+    // The fade-in's last steps change nothing: the wait itself begins after them.
+    const auto waitFrom =
+        Clock::now() + std::chrono::microseconds(expected[stage].micros - expected[stage].settledMicros);
+    while (Clock::now() < waitFrom + std::chrono::milliseconds(200) && show.open()) {
+      show.pump();
+    }
+    if (stage == 0 && idle) {
+      const long before = statusField(relay.pid(), "voluntary_ctxt_switches");
       const size_t bytesBefore = relay.bytesReceived();
       const Clock::time_point from = Clock::now();
       while (Clock::now() - from < IdleSpell) {
         show.pump();
       }
       const double spell = seconds(Clock::now() - from);
-      result.idleWakeupsPerSecond = static_cast<double>(voluntarySwitches(relay.pid()) - before) / spell;
+      result.idleWakeupsPerSecond =
+          static_cast<double>(statusField(relay.pid(), "voluntary_ctxt_switches") - before) / spell;
       result.idleBytesPerSecond = static_cast<double>(relay.bytesReceived() - bytesBefore) / spell;
     }
     if (stage == 1) {
-      // Five lines down and five up: each key's first byte of answer, and its bytes.
-      std::vector<double> delays;
       const size_t bytesBefore = relay.bytesReceived();
-      for (int move = 0; move < 10; ++move) {
-        const size_t seen = relay.bytesReceived();
-        const Clock::time_point typed = Clock::now();
-        relay.type(move < 5 ? "\x1b[B" : "\x1b[A");
-        while (relay.bytesReceived() == seen && Clock::now() - typed < std::chrono::seconds(5)) {
-          show.open_ = relay.take(1, 100) && show.open_;
-        }
-        delays.push_back(std::chrono::duration<double, std::milli>(Clock::now() - typed).count());
-        const Clock::time_point quietFrom = Clock::now();
-        while (Clock::now() - quietFrom < std::chrono::milliseconds(100)) {
-          relay.take(size_t{1} << 16, 20);
-        }
+      for (int move = 0; move < 2 * lineMoves; ++move) {
+        result.lineMoveMs.push_back(
+            keyDelayMs(show, move < lineMoves ? "\x1b[B" : "\x1b[A", std::chrono::milliseconds(20)));
       }
-      std::sort(delays.begin(), delays.end());
-      result.keyToByteMsMedian = delays[delays.size() / 2];
-      result.keyToByteMsWorst = delays.back();
-      result.lineMoveBytes = static_cast<double>(relay.bytesReceived() - bytesBefore) / 10.0;
+      if (lineMoves > 0) {
+        result.lineMoveBytes = static_cast<double>(relay.bytesReceived() - bytesBefore) / (2.0 * lineMoves);
+      }
     }
-    relay.type(Answers[stage]);
+    result.keyMs[stage].push_back(keyDelayMs(show, Answers[stage], std::chrono::milliseconds(0)));
     ++stage;
   }
   result.complete = stage == Answers.size() && !show.open() && relay.exitCode() == 0;
   return result;
 }
 
+// `shows` shows that stop at their waits, `sideBySide` at a time.
+WaitResult manyShowsWithWaits(const std::string& program, const std::string& text, const Form& form,
+                              const Screens& expected, int shows, int sideBySide) {
+  WaitResult all;
+  all.complete = true;
+  all.keyMs.resize(Answers.size());
+  std::mutex taking;
+  int next = 0;
+  std::vector<std::thread> workers;
+  workers.reserve(static_cast<size_t>(sideBySide));
+  for (int worker = 0; worker < sideBySide; ++worker) {
+    workers.emplace_back([&] {
+      while (true) {
+        int index = 0;
+        {
+          const std::lock_guard<std::mutex> lock(taking);
+          if (next >= shows) {
+            return;
+          }
+          index = next++;
+        }
+        // Two line moves a show, down and up: in all, as many as the waits have keys.
+        const WaitResult one = runWithWaits(program, text, form, expected, 1, index == 0);
+        const std::lock_guard<std::mutex> lock(taking);
+        all.complete = all.complete && one.complete;
+        for (size_t stage = 0; stage < Answers.size(); ++stage) {
+          all.keyMs[stage].insert(all.keyMs[stage].end(), one.keyMs[stage].begin(), one.keyMs[stage].end());
+        }
+        all.lineMoveMs.insert(all.lineMoveMs.end(), one.lineMoveMs.begin(), one.lineMoveMs.end());
+        if (index == 0) {
+          all.idleWakeupsPerSecond = one.idleWakeupsPerSecond;
+          all.idleBytesPerSecond = one.idleBytesPerSecond;
+          all.lineMoveBytes = one.lineMoveBytes;
+        }
+      }
+    });
+  }
+  for (std::thread& worker : workers) {
+    worker.join();
+  }
+  return all;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: %s QUORBEL TEXT-FILE\n", argv[0]);
+    std::fprintf(stderr, "usage: %s QUORBEL TEXT-FILE [RUNS [SHOWS-WITH-WAITS [SIDE-BY-SIDE]]]\n", argv[0]);
     return 2;
   }
   std::ifstream file(argv[2], std::ios::binary);
   const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
+  const int showsWithWaits = argc > 4 ? std::max(1, std::atoi(argv[4])) : 200;
+  const int sideBySide = argc > 5 ? std::max(1, std::atoi(argv[5])) : 40;
   const Form forms[] = {
       {"palette", "--colour=palette", {ColourDepth::Indexed256, PaletteControl::Osc4, true}},
       {"24bit", "--colour=24bit", {ColourDepth::TrueColour, PaletteControl::None, true}},
   };
-  const Link links[] = {{"local", 0}, {"1 Mbit/s", 125'000}, {"115,200 baud", 11'520}};
-  const std::string program = std::filesystem::absolute(argv[1]).string();
-  std::printf("Keys typed ahead, so the show never waits:\n\n");
-  std::printf(
-      "| form | link | bytes per show | title's fade-in steps seen | title complete, behind the local link (s) |"
-      " wall / schedule | CPU / wall | peak RSS (KB) |\n|---|---|---|---|---|---|---|---|\n");
+  std::vector<Screens> expected;
   for (const Form& form : forms) {
-    double localTitle = -1;
-    for (const Link& link : links) {
-      const ScheduleResult r = runOnSchedule(program, text, form, link);
+    expected.push_back(testing_support::screensAtTheWaits(form.capabilities, text));
+  }
+  const std::string program = std::filesystem::absolute(argv[1]).string();
+
+  std::printf(
+      "Keys typed ahead, so the show never waits; local link, %d runs each, min / median / max "
+      "(load average before: %s):\n\n",
+      runs, loadAverage().c_str());
+  std::printf(
+      "| form | bytes per show | CPU / wall | wall / schedule | peak RSS, VmHWM (KB) |\n|---|---|---|---|---|\n");
+  for (size_t f = 0; f < std::size(forms); ++f) {
+    std::vector<double> cpu;
+    std::vector<double> lateness;
+    std::vector<double> peak;
+    size_t bytes = 0;
+    int incomplete = 0;
+    for (int run = 0; run < runs; ++run) {
+      const ScheduleResult r = runOnSchedule(program, text, forms[f], expected[f], {"local", 0});
       if (!r.complete) {
-        std::printf("| %s | %s | the show did not complete |\n", form.name, link.name);
+        ++incomplete;  // left out of the figures
         continue;
       }
-      if (link.bytesPerSecond == 0) {
-        localTitle = r.titleSeenSeconds;
-      }
-      char late[32] = "never complete";
-      if (r.titleSeenSeconds >= 0 && localTitle >= 0) {
-        std::snprintf(late, sizeof late, "%.3f", r.titleSeenSeconds - localTitle);
-      }
-      std::printf("| %s | %s | %zu | %d | %s | %.4f | %.3f%% | %ld |\n", form.name, link.name, r.bytes,
-                  r.titleStepsSeen, late, r.wallOverSchedule, 100.0 * r.cpuOverWall, r.peakRssKb);
-      std::fflush(stdout);
+      cpu.push_back(100.0 * r.cpuOverWall);
+      lateness.push_back(r.wallOverSchedule);
+      peak.push_back(static_cast<double>(r.peakKb));
+      bytes = r.bytes;
     }
-  }
-  std::printf("\nOn the local link, stopping at the waits:\n\n");
-  std::printf(
-      "| form | idle wake-ups/s | idle bytes/s | key to first byte, median / worst (ms) |"
-      " bytes per line move |\n|---|---|---|---|---|\n");
-  for (const Form& form : forms) {
-    const WaitResult r = runWithWaits(program, text, form);
-    if (!r.complete) {
-      std::printf("| %s | the show did not complete |\n", form.name);
-      continue;
-    }
-    std::printf("| %s | %.2f | %.0f | %.2f / %.2f | %.0f |\n", form.name, r.idleWakeupsPerSecond, r.idleBytesPerSecond,
-                r.keyToByteMsMedian, r.keyToByteMsWorst, r.lineMoveBytes);
+    std::printf("| %s | %zu | %s | %s | %s |%s\n", forms[f].name, bytes, spread(cpu, "%.3f%%").c_str(),
+                spread(lateness, "%.4f").c_str(), spread(peak, "%.0f").c_str(),
+                incomplete == 0 ? "" : (" (" + std::to_string(incomplete) + " shows did not complete)").c_str());
     std::fflush(stdout);
   }
+  std::printf("\n(load average after: %s)\n", loadAverage().c_str());
+
+  std::printf("\nKeys typed ahead over slow links, one show each, side by side:\n\n");
+  std::printf(
+      "| form | link | bytes per show | title's fade-in steps seen | title complete, after the start (s) |"
+      " pictures complete at their waits (title, logo, information) | wall / schedule "
+      "|\n|---|---|---|---|---|---|---|\n");
+  const Link links[] = {{"1 Mbit/s", 125'000}, {"115,200 baud", 11'520}};
+  std::vector<std::pair<std::string, ScheduleResult>> slow(std::size(forms) * std::size(links));
+  {
+    std::vector<std::thread> shows;
+    for (size_t f = 0; f < std::size(forms); ++f) {
+      for (size_t l = 0; l < std::size(links); ++l) {
+        shows.emplace_back([&, f, l] {
+          slow[f * std::size(links) + l] = {std::string(forms[f].name) + " | " + links[l].name,
+                                            runOnSchedule(program, text, forms[f], expected[f], links[l])};
+        });
+      }
+    }
+    for (std::thread& show : shows) {
+      show.join();
+    }
+  }
+  for (const auto& [name, r] : slow) {
+    if (!r.complete) {
+      std::printf("| %s | the show did not complete |\n", name.c_str());
+      continue;
+    }
+    char title[32] = "never complete";
+    if (r.titleSeenSeconds >= 0) {
+      std::snprintf(title, sizeof title, "%.3f", r.titleSeenSeconds);
+    }
+    std::string pictures;
+    for (const size_t stage : PictureWaits) {
+      pictures += std::string(pictures.empty() ? "" : ", ") + (r.seenComplete[stage] ? "yes" : "no");
+    }
+    std::printf("| %s | %zu | %d | %s | %s | %.4f |\n", name.c_str(), r.bytes, r.titleStepsSeen, title,
+                pictures.c_str(), r.wallOverSchedule);
+  }
+  std::fflush(stdout);
+
+  std::printf(
+      "\nStopping at the waits, local link: %d shows, %d side by side (load average before: %s).\n"
+      "Key to the first byte of its answer, p50 / p99 / max in ms (keys):\n\n",
+      showsWithWaits, sideBySide, loadAverage().c_str());
+  std::printf("| form |");
+  for (const char* name : WaitNames) {
+    std::printf(" %s |", name);
+  }
+  std::printf(" text page, line moves | idle wake-ups/s | idle bytes/s | bytes per line move |\n|---|");
+  for (size_t stage = 0; stage <= Answers.size() + 3; ++stage) {
+    std::printf("---|");
+  }
+  std::printf("\n");
+  for (size_t f = 0; f < std::size(forms); ++f) {
+    const WaitResult r = manyShowsWithWaits(program, text, forms[f], expected[f], showsWithWaits, sideBySide);
+    std::printf("| %s |", forms[f].name);
+    for (const std::vector<double>& delays : r.keyMs) {
+      std::printf(" %s |", percentiles(delays).c_str());
+    }
+    std::printf(" %s | %.2f | %.0f | %.0f |%s\n", percentiles(r.lineMoveMs).c_str(), r.idleWakeupsPerSecond,
+                r.idleBytesPerSecond, r.lineMoveBytes, r.complete ? "" : " (a show did not complete)");
+    std::fflush(stdout);
+  }
+  std::printf("\n(load average after: %s)\n", loadAverage().c_str());
   return 0;
 }

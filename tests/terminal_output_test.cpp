@@ -367,6 +367,39 @@ TEST_P(PresentingInEachForm, FadeStepsAndCellChangesShowWhatAFreshTerminalWould)
   }
 }
 
+// A picture of three colour pairs interleaved in short runs, with unchanged blanks on black
+// between them, as the pictures are: in 24-bit and 256 colours a fade step sets each pair
+// once and moves the cursor instead, and every step still shows what a fresh terminal would.
+TEST_P(PresentingInEachForm, AFadeOfInterleavedColoursSetsEachPairOnceAndShowsWhatAFreshTerminalWould) {
+  constexpr uint8_t Pairs[] = {0x1E, 0x08, 0x4F};
+  for (uint8_t row = 2; row < 7; ++row) {
+    for (uint8_t column = 0; column < 60; ++column) {
+      const bool gap = column % 7 == 6;
+      put(column, row, gap ? static_cast<uint8_t>(' ') : static_cast<uint8_t>(0xB0 + column % 3),
+          gap ? uint8_t{0x00} : Pairs[(column / 2) % 3]);
+    }
+  }
+  present();
+  for (int step = 0; step < 20; ++step) {
+    for (auto& reg : pc_.adapter().dac()) {
+      reg.red = reg.red > 2 ? static_cast<uint8_t>(reg.red - 3) : 0;
+      reg.green = reg.green > 1 ? static_cast<uint8_t>(reg.green - 2) : 0;
+      reg.blue = reg.blue > 0 ? static_cast<uint8_t>(reg.blue - 1) : 0;
+    }
+    const std::string out = present();
+    ASSERT_NO_FATAL_FAILURE(expectSameAsFresh()) << "step " << step;
+    const ColourDepth depth = capabilities_.depth;
+    if (!palette() && (depth == ColourDepth::TrueColour || depth == ColourDepth::Indexed256)) {
+      size_t colourSettings = 0;
+      for (size_t at = out.find("\x1b["); at != std::string::npos; at = out.find("\x1b[", at + 1)) {
+        const size_t end = out.find_first_not_of("0123456789;", at + 2);
+        colourSettings += end != std::string::npos && out[end] == 'm' ? size_t{1} : size_t{0};
+      }
+      EXPECT_LE(colourSettings, std::size(Pairs)) << "step " << step;
+    }
+  }
+}
+
 class PresentingThroughThePalette : public PresentingInEachForm {};
 
 TEST_P(PresentingThroughThePalette, AFadeStepSendsOnlyTheChangedSlots) {

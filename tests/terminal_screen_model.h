@@ -407,6 +407,8 @@ class ScreenModel {
     } else if (final == 'H') {
       row_ = std::min(std::max(1, numbers[0]) - 1, rows_ - 1);
       column_ = numbers.size() > 1 ? std::min(std::max(1, numbers[1]) - 1, columns_ - 1) : 0;
+    } else if (final == 'C') {
+      column_ = std::min(column_ + count, columns_ - 1);
     } else if (final == 'J' && numbers == std::vector<int>{2}) {
       std::fill(cells_.begin(), cells_.end(), blank());
     } else if (final == 'J' && !anyNumber) {

@@ -47,6 +47,14 @@ void cursorPosition(int column, int row, std::string& out) {
   csi({static_cast<unsigned>(row + 1), static_cast<unsigned>(column + 1)}, 'H', out);
 }
 
+void cursorForward(unsigned count, std::string& out) {
+  out += Csi;
+  if (count != 1) {
+    appendNumber(count, out);
+  }
+  out.push_back('C');
+}
+
 void cursorHome(std::string& out) {
   out += Csi;
   out.push_back('H');

@@ -34,6 +34,8 @@ void csiPrivate(unsigned parameter, char final, std::string& out);
 void cursorPosition(int column, int row, std::string& out);
 // CSI H: the top left, in the fewest bytes.
 void cursorHome(std::string& out);
+// CUF: the cursor `count` columns to the right on its row (ECMA-48, 8.3.20).
+void cursorForward(unsigned count, std::string& out);
 void cursorVisible(bool visible, std::string& out);
 // Private mode 2026: the terminal holds its picture from `begin` until the end, then shows
 // everything between at once (https://gist.github.com/christianparpart/d8a62cc1ab659194337d73e399004036).

@@ -128,6 +128,8 @@ void FramePresenter::moveTo(int column, int row, std::string& out) {
   }
   if (row == cursorRow_ && column == 0) {
     out.push_back('\r');
+  } else if (row == cursorRow_ && cursorColumn_ != Unknown && column > cursorColumn_) {
+    escape::cursorForward(static_cast<unsigned>(column - cursorColumn_), out);
   } else {
     escape::cursorPosition(column, row, out);
   }
@@ -408,38 +410,14 @@ void FramePresenter::draw(const platform::Frame& frame, std::string& out) {
   }
   const Inks inks = inksFor(frame);
   const int lines = std::min<int>(shownRows(), ScreenRows - firstRow);
-  for (int line = 0; line < lines; ++line) {
-    for (uint8_t column = 0; column < ScreenColumns; ++column) {
-      wanted_[static_cast<size_t>(line) * ScreenColumns + column] =
-          shownCell(frame, inks, column, static_cast<uint8_t>(line + firstRow), frame.blinkOn);
-    }
-  }
-  if (shownValid_) {
-    scrollMovedRows(out);
-  }
-  for (int line = 0; line < lines; ++line) {
-    for (int column = 0; column < ScreenColumns; ++column) {
-      const size_t index = static_cast<size_t>(line) * ScreenColumns + static_cast<size_t>(column);
-      const ShownCell& cell = wanted_[index];
-      if (cell == shown_[index]) {
-        continue;
-      }
-      hideCursorForDrawing(out);
-      moveTo(column, line, out);
-      setColours(cell, out);
-      const int run = erasesExactly() ? blankRun(line, column) : 0;
-      if (run >= ShortestErase) {
-        escape::eraseCharacters(static_cast<unsigned>(run), out);
-        std::copy_n(wanted_.begin() + static_cast<std::ptrdiff_t>(index), run,
-                    shown_.begin() + static_cast<std::ptrdiff_t>(index));
-        column += run - 1;  // the cursor stays where the erase began
-        continue;
-      }
-      out += cp437::glyph(cell.glyph);
-      shown_[index] = cell;
-      // After the last column a terminal waits to wrap: where its cursor stands is unclear.
-      cursorColumn_ = column + 1 < ScreenColumns ? column + 1 : Unknown;
-    }
+  // After a draw the terminal shows every wanted cell: from the same cells in the same
+  // inks the same cells come again (a fade step in palette mode), and nothing is to do.
+  const bool sameCells = shownValid_ && !(slotsSent && capabilities_.paletteShowsOnRedraw) && drawnFrom_.valid &&
+                         drawnFrom_.cells == frame.cells && drawnFrom_.inks == inks &&
+                         drawnFrom_.blinkOn == frame.blinkOn && drawnFrom_.lines == lines;
+  if (!sameCells) {
+    drawCells(frame, inks, lines, out);
+    drawnFrom_ = {true, frame.cells, inks, frame.blinkOn, lines};
   }
   shownValid_ = true;
   if (slotsSent && capabilities_.paletteDrawnLate) {
@@ -455,6 +433,69 @@ void FramePresenter::draw(const platform::Frame& frame, std::string& out) {
   } else {
     showCursor(false, out);
   }
+}
+
+void FramePresenter::drawCells(const platform::Frame& frame, const Inks& inks, int lines, std::string& out) {
+  const uint8_t firstRow = firstRow_;
+  for (int line = 0; line < lines; ++line) {
+    for (uint8_t column = 0; column < ScreenColumns; ++column) {
+      wanted_[static_cast<size_t>(line) * ScreenColumns + column] =
+          shownCell(frame, inks, column, static_cast<uint8_t>(line + firstRow), frame.blinkOn);
+    }
+  }
+  if (shownValid_) {
+    scrollMovedRows(out);
+  }
+  // A 24-bit colour costs up to 19 bytes to set, a 256-colour one up to 11, and a cursor
+  // move at most 8: there the cells go out by their colours, each pair set once, the cells
+  // of one pair in reading order (a fade step has a few pairs, interleaved all over the
+  // picture). Elsewhere a colour costs less than a move, and the cells go in reading order.
+  const bool byColours = cellDepth() == ColourDepth::TrueColour || cellDepth() == ColourDepth::Indexed256;
+  const int cells = lines * ScreenColumns;
+  for (int first = 0; first < cells; ++first) {
+    if (wanted_[static_cast<size_t>(first)] == shown_[static_cast<size_t>(first)]) {
+      continue;
+    }
+    ShownCell pair = wanted_[static_cast<size_t>(first)];
+    for (int index = first; index < cells; ++index) {
+      const ShownCell& cell = wanted_[static_cast<size_t>(index)];
+      if (cell == shown_[static_cast<size_t>(index)]) {
+        continue;
+      }
+      // A blank shows only its background: it goes with any foreground.
+      if (byColours && (cell.background != pair.background ||
+                        (cell.glyph != ' ' && pair.glyph != ' ' && cell.foreground != pair.foreground))) {
+        continue;
+      }
+      if (pair.glyph == ' ') {
+        pair = cell;  // the first glyph of the pair sets its foreground
+      }
+      index += drawCell(index, out) - 1;
+    }
+    if (!byColours) {
+      break;
+    }
+  }
+}
+
+int FramePresenter::drawCell(int index, std::string& out) {
+  const int line = index / ScreenColumns;
+  const int column = index % ScreenColumns;
+  const ShownCell& cell = wanted_[static_cast<size_t>(index)];
+  hideCursorForDrawing(out);
+  moveTo(column, line, out);
+  setColours(cell, out);
+  const int run = erasesExactly() ? blankRun(line, column) : 0;
+  if (run >= ShortestErase) {
+    escape::eraseCharacters(static_cast<unsigned>(run), out);
+    std::copy_n(wanted_.begin() + index, run, shown_.begin() + index);
+    return run;  // the cursor stays where the erase began
+  }
+  out += cp437::glyph(cell.glyph);
+  shown_[static_cast<size_t>(index)] = cell;
+  // After the last column a terminal waits to wrap: where its cursor stands is unclear.
+  cursorColumn_ = column + 1 < ScreenColumns ? column + 1 : Unknown;
+  return 1;
 }
 
 void FramePresenter::release(const platform::Frame& frame, std::string& out) {

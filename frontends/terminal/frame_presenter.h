@@ -88,6 +88,11 @@ class FramePresenter {
   uint8_t shownRows() const;
   // What present() sends, without the marks of a synchronized update.
   void draw(const platform::Frame& frame, std::string& out);
+  // The cells of `frame` that differ from what the terminal shows, in `inks`.
+  void drawCells(const platform::Frame& frame, const Inks& inks, int lines, std::string& out);
+  // Draws the wanted cell at `index` (row by row), or the run of blanks it begins as one
+  // erase; returns how many cells it drew.
+  int drawCell(int index, std::string& out);
   void presentTooSmall(std::string& out);
   void presentPalette(const platform::Frame& frame, std::string& out);
   void resetPalette(std::string& out);
@@ -114,6 +119,15 @@ class FramePresenter {
   bool paletteInUse_;  // cells are drawn in the 16 slots, whose colours follow the DAC
   Cells shown_{};
   Cells wanted_{};  // the frame being presented, kept here rather than on the stack
+  // What the cells last drawn were made of.
+  struct DrawnFrom {
+    bool valid = false;
+    platform::TextBuffer cells{};
+    Inks inks{};
+    bool blinkOn = false;
+    int lines = 0;
+  };
+  DrawnFrom drawnFrom_;
   bool shownValid_ = false;
   bool tooSmallShown_ = false;
   uint8_t firstRow_ = 0;

@@ -38,9 +38,11 @@ TerminalDevice::~TerminalDevice() {
 TerminalDevice::Standing TerminalDevice::standing() const {
   const pid_t foreground = ::tcgetpgrp(fd_);
   if (foreground < 0) {
-    return Standing::Gone;
+    standing_ = Standing::Gone;
+  } else {
+    standing_ = foreground == ::getpgrp() ? Standing::Foreground : Standing::Background;
   }
-  return foreground == ::getpgrp() ? Standing::Foreground : Standing::Background;
+  return standing_;
 }
 
 bool TerminalDevice::enterRawMode() {
@@ -102,7 +104,7 @@ TerminalSize TerminalDevice::size() const {
 }
 
 size_t TerminalDevice::writeAvailable(std::string_view bytes) {
-  if (standing() == Standing::Background) {
+  if (standing_ == Standing::Background) {
     return bytes.size();  // never drawn: the screen is drawn anew on the way back
   }
   size_t taken = 0;
@@ -114,11 +116,24 @@ size_t TerminalDevice::writeAvailable(std::string_view bytes) {
       continue;
     } else if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       break;
+    } else if (written < 0 && errno == EIO && standing() == Standing::Background) {
+      // With TOSTOP set, a write from a background job that cannot be stopped is refused
+      // (POSIX.1-2017, 11.1.4 Terminal Access Control); the screen is drawn anew on the
+      // way back.
+      return bytes.size();
     } else {
       lost_ = true;
     }
   }
   return taken;
+}
+
+size_t TerminalDevice::queuedOutput() const {
+  int queued = 0;
+  if (::ioctl(fd_, TIOCOUTQ, &queued) != 0 || queued < 0) {
+    return 0;
+  }
+  return static_cast<size_t>(queued);
 }
 
 bool TerminalDevice::writeAll(std::string_view bytes) {

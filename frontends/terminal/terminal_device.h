@@ -31,6 +31,9 @@ class TerminalDevice {
   // shell. A terminal that no longer answers (hung up) is Gone.
   enum class Standing : uint8_t { Foreground, Background, Gone };
   Standing standing() const;
+  // The standing as last looked at (by standing()), without asking the terminal again:
+  // a write takes it, so that the look costs no system call per frame.
+  Standing lastStanding() const { return standing_; }
   // Raw input without echo, no signals from keys, no output processing; false (nothing
   // done) in the background, or when the terminal refused the modes (modeError).
   bool enterRawMode();
@@ -47,7 +50,12 @@ class TerminalDevice {
   // nothing is written either, and false returned.
   bool writeAll(std::string_view bytes);
   // Writes what the terminal takes now, without waiting; returns how many bytes it took.
+  // It goes by the last standing seen; a write the terminal refuses for the background
+  // (EIO) is dropped as one from the background is, and does not lose the terminal.
   size_t writeAvailable(std::string_view bytes);
+  // Bytes written and not yet sent, where the device counts them (TIOCOUTQ, tty_ioctl(4));
+  // a pseudo-terminal, and a device that cannot tell, says 0.
+  size_t queuedOutput() const;
   bool lost() const { return lost_; }
   void markLost() { lost_ = true; }
 
@@ -56,6 +64,7 @@ class TerminalDevice {
   int setModes(const termios& modes) const;
 
   int fd_ = -1;
+  mutable Standing standing_ = Standing::Foreground;
   termios original_{};
   bool raw_ = false;
   bool lost_ = false;

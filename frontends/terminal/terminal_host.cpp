@@ -24,6 +24,9 @@ using platform::MachineClock;
 // A background job learns of its return to the foreground from the SIGCONT that a shell's
 // fg sends; this look now and then is for a terminal handed over without one.
 constexpr int BackgroundRecheckMs = 500;
+// How long after a sleep that ended with nothing to take in a look without waiting is
+// left out: the time a present and the machine's next steps take.
+constexpr std::chrono::microseconds QuietAfterSleep{500};
 
 // The blink of cells is the only change the machine makes by itself (the terminal's own
 // cursor stands in for the emulated one and blinks as the terminal likes): the first
@@ -176,10 +179,27 @@ void TerminalHost::pollOnce(platform::EmulatedPc& pc, int64_t timeoutMicros) {
       timeoutMicros = dueMicros;
     }
   }
+  // A frame held for a slow link goes out once the link has carried the one before.
+  const bool frameHeld = frameWaiting_ && unsent_.empty() && !suspended_;
+  if (frameHeld) {
+    const auto untilReady =
+        std::chrono::duration_cast<std::chrono::microseconds>(backlog_.readyAt(WallClock::now()) - WallClock::now());
+    const int64_t readyMicros = std::max<int64_t>(0, untilReady.count());
+    if (timeoutMicros < 0 || readyMicros < timeoutMicros) {
+      timeoutMicros = readyMicros;
+    }
+  }
   const auto writing = static_cast<short>(unsent_.empty() ? 0 : POLLOUT);
+  if (timeoutMicros == 0 && writing == 0 && decoderTimeoutMs < 0 && !frameHeld && WallClock::now() < quietUntil_) {
+    // A sleep ended a moment ago with nothing to take in: a look now would find nothing
+    // either. What comes meanwhile is taken in by the next sleep.
+    handleSignals(pc);
+    return;
+  }
   pollfd ready{device_.lost() ? -1 : device_.fd(), static_cast<short>(POLLIN | writing), 0};
   timespec timeout{static_cast<time_t>(timeoutMicros / 1'000'000), static_cast<long>(timeoutMicros % 1'000'000) * 1000};
   const int result = ::ppoll(&ready, 1, timeoutMicros < 0 ? nullptr : &timeout, &sleepingSignalMask());
+  quietUntil_ = result == 0 && timeoutMicros > 0 ? WallClock::now() + QuietAfterSleep : WallClock::time_point{};
   if (result > 0) {
     if ((ready.revents & POLLIN) != 0) {
       readInput(pc);
@@ -192,6 +212,9 @@ void TerminalHost::pollOnce(platform::EmulatedPc& pc, int64_t timeoutMicros) {
         present(lastFrame_);
       }
     }
+  }
+  if (frameHeld && frameWaiting_ && unsent_.empty() && !backlog_.full(WallClock::now())) {
+    present(lastFrame_);
   }
   if (decoderTimeoutMs >= 0 && decoder_.pendingTimeoutMs() >= 0 && WallClock::now() >= decoderDue) {
     deliver(pc, decoder_.expire());
@@ -287,7 +310,15 @@ void TerminalHost::holdWhileInBackground(platform::EmulatedPc& pc) {
   if (released_ || device_.lost() || stopPending_) {
     return;
   }
-  const TerminalDevice::Standing standing = device_.standing();
+  // The terminal changes hands with a stop and a continue (SIGCONT, which takes the
+  // terminal back), so the standing is asked anew only now and then: for a terminal
+  // handed over without them.
+  const WallClock::time_point now = WallClock::now();
+  TerminalDevice::Standing standing = device_.lastStanding();
+  if (suspended_ || now >= standingDue_) {
+    standing = device_.standing();
+    standingDue_ = now + std::chrono::milliseconds(BackgroundRecheckMs);
+  }
   if (standing == TerminalDevice::Standing::Gone) {
     lose(pc);
   } else if (standing == TerminalDevice::Standing::Background || suspended_) {
@@ -352,7 +383,7 @@ void TerminalHost::present(const platform::Frame& frame) {
   if (suspended_) {
     return;  // drawn when the terminal is taken back
   }
-  if (!unsent_.empty()) {
+  if (!unsent_.empty() || backlog_.full(WallClock::now())) {
     frameWaiting_ = true;
     return;
   }
@@ -370,10 +401,17 @@ void TerminalHost::present(const platform::Frame& frame) {
 }
 
 void TerminalHost::sendUnsent() {
+  const size_t offered = unsent_.size();
   const size_t taken = device_.writeAvailable(unsent_);
   unsent_.erase(0, taken);
   if (device_.lost()) {
     unsent_.clear();
+    return;
+  }
+  const WallClock::time_point now = WallClock::now();
+  backlog_.taken(taken, taken < offered, now);
+  if (backlog_.slow()) {
+    backlog_.reported(device_.queuedOutput(), now);  // one call a write, on slow links only
   }
 }
 

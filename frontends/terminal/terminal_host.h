@@ -13,6 +13,7 @@
 #include "frontends/common/refresh_pacing.h"
 #include "frontends/terminal/frame_presenter.h"
 #include "frontends/terminal/key_decoder.h"
+#include "frontends/terminal/output_backlog.h"
 #include "frontends/terminal/terminal_device.h"
 #include "platform/emulated/emulated_pc.h"
 #include "platform/emulated/frame.h"
@@ -62,9 +63,9 @@ class TerminalHost final : public platform::MachineHost, private frontend::Refre
   void takeTerminalBack(platform::EmulatedPc& pc);
   // While the terminal is too small the show holds still: its clock waits with it.
   void holdWhileTooSmall(platform::EmulatedPc& pc);
-  // Presents `frame` unless the terminal has not yet taken the previous one: then it
-  // waits, and only the newest frame goes out once the terminal is ready, so a slow link
-  // thins the frames out instead of falling behind.
+  // Presents `frame` unless the terminal has not yet taken the previous one, or a slow
+  // link has not yet carried it: then it waits, and only the newest frame goes out once
+  // the terminal is ready, so a slow link thins the frames out instead of falling behind.
   void present(const platform::Frame& frame) override;
   // Hands the terminal what it takes now of the frames' bytes, without waiting.
   void sendUnsent();
@@ -80,6 +81,8 @@ class TerminalHost final : public platform::MachineHost, private frontend::Refre
   KeyDecoder decoder_;
   WallClock::time_point wallStart_;
   WallClock::time_point lastInputAt_;
+  WallClock::time_point standingDue_{};  // when the terminal's standing is asked anew
+  WallClock::time_point quietUntil_{};   // a look without waiting finds nothing until then
   platform::Frame lastFrame_{};
   bool framePresented_ = false;
   frontend::RefreshPacing pacing_;
@@ -91,6 +94,7 @@ class TerminalHost final : public platform::MachineHost, private frontend::Refre
   bool released_ = false;
   std::string output_;
   std::string unsent_;         // of presented frames, not yet taken by the terminal
+  OutputBacklog backlog_;      // taken by the terminal, not yet on the screen
   bool frameWaiting_ = false;  // lastFrame_ is newer than what went out
   std::string report_;
 };

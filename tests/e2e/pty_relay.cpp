@@ -43,6 +43,9 @@ PtyRelay::PtyRelay(const std::filesystem::path& program, const std::vector<std::
   if (::openpty(&master_, &slave, nullptr, nullptr, &size) != 0) {
     return;
   }
+  // Where several relays run at once, another one's program must not keep this terminal open.
+  (void)::fcntl(master_, F_SETFD, FD_CLOEXEC);
+  (void)::fcntl(slave, F_SETFD, FD_CLOEXEC);
   (void)::tcgetattr(slave, &foundModes_);
   child_ = ::fork();
   if (child_ == 0) {

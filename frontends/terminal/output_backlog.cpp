@@ -1,0 +1,111 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "frontends/terminal/output_backlog.h"
+
+#include <algorithm>
+
+namespace terminal {
+
+namespace {
+
+using Seconds = std::chrono::duration<double>;
+
+// Refusals closer together than this say too little about the rate.
+constexpr Seconds LearningSpan{0.1};
+// A refusal this long after the last one begins a new measurement.
+constexpr Seconds RefusalsApart{1.0};
+// What may stay queued when a new frame goes out: what the link carries in one refresh of
+// the VGA (70.09 Hz), so that the link never idles between frames.
+constexpr double RefreshSeconds = 1.0 / 70.09;
+// Where the device counts its queue but the rate is not known yet: its wake-up mark for
+// writers (WAKEUP_CHARS in Linux's tty layer).
+constexpr size_t ReportedAllowance = 256;
+
+}  // namespace
+
+void OutputBacklog::taken(size_t bytes, bool refused, Clock::time_point now) {
+  recent_[recentNext_] = {now, bytes};
+  recentNext_ = (recentNext_ + 1) % RecentWrites;
+  recentCount_ = std::min(recentCount_ + 1, RecentWrites);
+  if (bytesPerSecond_ > 0 && !reports_) {
+    queued_ = drainedTo(now) + static_cast<double>(bytes);
+    queuedAt_ = now;
+  }
+  if (refusing_ && now - lastRefusal_ > RefusalsApart) {
+    refusing_ = false;  // the refusals ended a while ago: what came since says nothing
+  }
+  if (!refused) {
+    takenSinceFirstRefusal_ += bytes;
+    return;
+  }
+  if (!refusing_) {
+    // Full now. The bytes of this write went in before it was: they do not count.
+    refusing_ = true;
+    firstRefusal_ = lastRefusal_ = now;
+    takenSinceFirstRefusal_ = 0;
+    return;
+  }
+  takenSinceFirstRefusal_ += bytes;
+  lastRefusal_ = now;
+  const Seconds span = now - firstRefusal_;
+  if (span < LearningSpan) {
+    return;
+  }
+  // Full at both refusals: what went in between is what the link carried.
+  bytesPerSecond_ = static_cast<double>(takenSinceFirstRefusal_) / span.count();
+  firstRefusal_ = now;
+  takenSinceFirstRefusal_ = 0;
+  if (!reports_) {
+    replay(now);
+  }
+}
+
+void OutputBacklog::reported(size_t queued, Clock::time_point now) {
+  reports_ = reports_ || queued > 0;
+  if (reports_) {
+    queued_ = static_cast<double>(queued);
+    queuedAt_ = now;
+  }
+}
+
+double OutputBacklog::drainedTo(Clock::time_point now) const {
+  if (bytesPerSecond_ <= 0) {
+    return queued_;
+  }
+  const double drained = bytesPerSecond_ * Seconds(now - queuedAt_).count();
+  return std::max(0.0, queued_ - drained);
+}
+
+void OutputBacklog::replay(Clock::time_point now) {
+  const size_t oldest = (recentNext_ + RecentWrites - recentCount_) % RecentWrites;
+  queued_ = 0;
+  queuedAt_ = recent_[oldest].at;
+  for (size_t i = 0; i < recentCount_; ++i) {
+    const Write& write = recent_[(oldest + i) % RecentWrites];
+    queued_ = drainedTo(write.at) + static_cast<double>(write.bytes);
+    queuedAt_ = write.at;
+  }
+  queued_ = drainedTo(now);
+  queuedAt_ = now;
+}
+
+size_t OutputBacklog::queued(Clock::time_point now) const { return slow() ? static_cast<size_t>(drainedTo(now)) : 0; }
+
+size_t OutputBacklog::allowedBacklog() const {
+  return bytesPerSecond_ > 0 ? static_cast<size_t>(bytesPerSecond_ * RefreshSeconds) : ReportedAllowance;
+}
+
+bool OutputBacklog::full(Clock::time_point now) const { return slow() && queued(now) > allowedBacklog(); }
+
+OutputBacklog::Clock::time_point OutputBacklog::readyAt(Clock::time_point now) const {
+  if (!full(now)) {
+    return now;
+  }
+  if (bytesPerSecond_ <= 0) {
+    // A device that counts but whose rate is not known yet: asked again a refresh later.
+    return now + std::chrono::duration_cast<Clock::duration>(Seconds(RefreshSeconds));
+  }
+  const double excess = drainedTo(now) - static_cast<double>(allowedBacklog());
+  return now + std::chrono::duration_cast<Clock::duration>(Seconds(excess / bytesPerSecond_));
+}
+
+}  // namespace terminal
