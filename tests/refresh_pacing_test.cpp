@@ -55,6 +55,7 @@ class VirtualHost final : public platform::MachineHost, public frontend::Refresh
 
   void onRefresh(platform::EmulatedPc& pc) override { pacing_.onRefresh(pc, *this); }
   void waitForKey(platform::EmulatedPc& pc) override {
+    frontend::RefreshPacing::catchUp(pc, *this);
     pc.clock().moveTo(wall_);
     present(platform::captureFrame(pc));
     if (!pc.keyWaitAnswered() && answered_ < answers_.size()) {
@@ -80,6 +81,7 @@ class VirtualHost final : public platform::MachineHost, public frontend::Refresh
     advanced_ += micros;
   }
   void sleepFor(platform::EmulatedPc& pc, uint64_t micros) override {
+    sleeps_ += micros > 0 ? 1 : 0;
     const uint64_t until = wall_ + micros;
     if (next_ < actions_.size() && actions_[next_].wallMicros <= until) {
       wall_ = std::max(wall_, actions_[next_].wallMicros);
@@ -100,6 +102,8 @@ class VirtualHost final : public platform::MachineHost, public frontend::Refresh
 
   const std::vector<Presented>& presented() const { return presented_; }
   const std::vector<uint64_t>& keyMoments() const { return keyMoments_; }
+  // How often the host slept: each a wake of the process.
+  size_t sleeps() const { return sleeps_; }
   // How far the wall clock was moved on, in all: what the show gave up to show keys at once.
   uint64_t advanced() const { return advanced_; }
   // The wall clock less what it was moved on: the time that really passed.
@@ -123,6 +127,7 @@ class VirtualHost final : public platform::MachineHost, public frontend::Refresh
   size_t answered_ = 0;
   std::vector<Action> actions_;
   size_t next_ = 0;
+  size_t sleeps_ = 0;
   std::vector<uint64_t> keyMoments_;  // when they came, in real time
   std::vector<Presented> presented_;
 };
@@ -161,7 +166,7 @@ platform::ProgramOutcome run(VirtualHost& host, platform::ProgramEntry entry) {
   return platform::runProgram(pc, entry);
 }
 
-TEST(RefreshPacing, PresentsAStillScreenAtItsFirstRefreshAndAtEachBlinkChangeThenSleepsToTheMachinesTime) {
+TEST(RefreshPacing, PresentsAStillScreenAtItsFirstRefreshAndAtEachBlinkChangeAndWakesOnlyForThem) {
   VirtualHost host;
   ASSERT_EQ(run(host, &blinkingCellThroughAPause), testing_support::exited(0));
   // The pause of 500 ms covers refreshes 1 to 35: the cells change phase at 16 and 32.
@@ -173,7 +178,8 @@ TEST(RefreshPacing, PresentsAStillScreenAtItsFirstRefreshAndAtEachBlinkChangeThe
   EXPECT_FALSE(shown[1].blinkOn);
   EXPECT_EQ(shown[2].wallMicros, atRefresh(32));
   EXPECT_TRUE(shown[2].blinkOn);
-  EXPECT_EQ(host.wallMicros(), 500'000u);
+  EXPECT_EQ(host.sleeps(), 3u) << "a wake for each screen, none for the pause's end";
+  EXPECT_EQ(host.wallMicros(), atRefresh(32)) << "nothing after refresh 32 to wait for";
   EXPECT_EQ(host.advanced(), 0u) << "no key wait: the rhythm is the machine's";
 }
 
@@ -187,7 +193,7 @@ TEST(RefreshPacing, SkipsAScreenWhoseSuccessorIsDueAlready) {
   EXPECT_EQ(shown[0].wallMicros, 300'000u);
   EXPECT_FALSE(shown[0].blinkOn);
   EXPECT_EQ(shown[1].wallMicros, atRefresh(32));
-  EXPECT_EQ(late.wallMicros(), 500'000u);
+  EXPECT_EQ(late.wallMicros(), atRefresh(32));
 }
 
 TEST(RefreshPacing, PresentsTheFirstChangeAfterAKeyWaitAtOnceAndTheLaterOnesAtTheirRefreshes) {

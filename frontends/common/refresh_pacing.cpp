@@ -10,7 +10,6 @@ namespace frontend {
 using platform::MachineClock;
 
 void RefreshPacing::onRefresh(platform::EmulatedPc& pc, RefreshScreen& screen) {
-  const uint64_t now = pc.clock().nowMicros();
   const uint64_t current = pc.clock().refreshIndex();
   platform::Frame frame = platform::captureFrame(pc);
   uint64_t refresh = std::min(handledRefresh_ + 1, current);
@@ -38,8 +37,11 @@ void RefreshPacing::onRefresh(platform::EmulatedPc& pc, RefreshScreen& screen) {
     }
     refresh = *change;
   }
-  sleepUntil(pc, screen, now);
   handledRefresh_ = current;
+}
+
+void RefreshPacing::catchUp(platform::EmulatedPc& pc, RefreshScreen& screen) {
+  sleepUntil(pc, screen, pc.clock().nowMicros());
 }
 
 void RefreshPacing::keyWaitEnded(const platform::EmulatedPc& pc) {

@@ -2,8 +2,8 @@
 // How a host that shows the machine keeps it in step with the wall clock at the display
 // refreshes the machine passes: what the screen held at each refresh is presented at that
 // refresh's wall time (at most once a refresh, and only where it looks different), a frame
-// whose successor is due already is skipped, and then the host sleeps until the wall clock
-// reaches the machine's time. The host brings its own clock, sleep and drawing
+// whose successor is due already is skipped, and the wall clock catches up with the
+// machine's time before the screen is shown anywhere else. The host brings its own clock, sleep and drawing
 // (RefreshScreen); the rules are kept here, once, for every host.
 #pragma once
 
@@ -41,7 +41,9 @@ class RefreshPacing {
   // The machine's clock passed a display refresh. The machine stood still since the last
   // refresh it passed: what it shows now is what every refresh up to the current one
   // showed. That is presented at the first of them and at each blink change, each at its
-  // own wall time; then the host sleeps until the wall clock reaches the machine's time.
+  // own wall time. The machine then goes on at once, up to a refresh ahead of the wall
+  // clock: nothing it does shows before the next refresh, where the host sleeps anyway, so
+  // a fade's step costs the host one wake, not two.
   //
   // The first refresh after a key wait that lasted longer than a refresh is presented at
   // once: the wall clock moves on to its time, so that a key shows without waiting for the
@@ -50,6 +52,9 @@ class RefreshPacing {
   // An operating-system break request (a second Ctrl-C, a signal) cuts every sleep short,
   // so that it ends the show within a refresh even in the middle of a long pause.
   void onRefresh(platform::EmulatedPc& pc, RefreshScreen& screen);
+  // Before the host shows the screen outside the refreshes (at a key wait, as the console
+  // closes): sleeps until the wall clock has caught up with the machine.
+  static void catchUp(platform::EmulatedPc& pc, RefreshScreen& screen);
   // The machine waited for a key, its clock following the wall clock, and goes on now:
   // the screen as it stands has been presented.
   void keyWaitEnded(const platform::EmulatedPc& pc);

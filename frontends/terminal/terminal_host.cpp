@@ -76,6 +76,7 @@ void TerminalHost::onRefresh(platform::EmulatedPc& pc) {
 
 void TerminalHost::waitForKey(platform::EmulatedPc& pc) {
   handleSignals(pc);
+  frontend::RefreshPacing::catchUp(pc, *this);
   pc.clock().moveTo(wallMicros());
   present(platform::captureFrame(pc));
   while (!pc.keyWaitAnswered()) {

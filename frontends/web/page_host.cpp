@@ -75,9 +75,13 @@ void PageHost::onRefresh(platform::EmulatedPc& pc) {
   // Ahead of the page's clock, the browser gets its frames until the clock has caught up
   // with the machine; at each the canvas shows the refresh due at its time.
   pacing_.onRefresh(pc, *this);
+  // The page's sleeps are the browser's frames, which come whether the show waits for them
+  // or not: it saves no wake by running ahead, and keeps the clock the hidden page holds.
+  frontend::RefreshPacing::catchUp(pc, *this);
 }
 
 void PageHost::waitForKey(platform::EmulatedPc& pc) {
+  frontend::RefreshPacing::catchUp(pc, *this);
   bool counted = false;
   while (true) {
     // Nothing the machine does is waiting on its clock: it follows the wall clock.

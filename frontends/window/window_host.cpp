@@ -46,6 +46,7 @@ uint64_t WindowHost::wallMicros() const {
 void WindowHost::onRefresh(platform::EmulatedPc& pc) { pacing_.onRefresh(pc, *this); }
 
 void WindowHost::waitForKey(platform::EmulatedPc& pc) {
+  frontend::RefreshPacing::catchUp(pc, *this);
   int64_t untilChange = catchUpAndPresent(pc);
   while (!pc.keyWaitAnswered()) {
     waitForEvents(pc, untilChange);
