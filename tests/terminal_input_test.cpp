@@ -120,6 +120,28 @@ TEST(KeyDecoder, LoneEscapeWaitsForTheTimeoutOnly) {
   EXPECT_EQ(decoder.expire().count, 0);
 }
 
+// Only an ESC from the ground may be taken as the Esc key when a read ends on it: one that
+// may end an answer's string, or a sequence begun, waits for its rest.
+TEST(KeyDecoder, HoldsALoneEscapeOnlyWhenAnEscFromTheGroundIsAllThatIsPending) {
+  struct Pending {
+    const char* name;
+    std::string_view bytes;
+    bool loneEscape;
+  };
+  for (const Pending& c : {Pending{"Nothing", "", false}, Pending{"EscAlone", "\x1b", true},
+                           Pending{"EscAfterKeys", "ab\x1b", true}, Pending{"SequenceBegun", "\x1b[", false},
+                           Pending{"Ss3Begun", "\x1bO", false}, Pending{"WholeSequence", "\x1b[A", false},
+                           Pending{"EscEndingAnAnswersString", "\x1b]4;1;rgb:cdcd/0000/0000\x1b", false},
+                           Pending{"AltAndAKey", "\x1bx", false}}) {
+    SCOPED_TRACE(c.name);
+    KeyDecoder decoder;
+    for (const char byte : c.bytes) {
+      (void)decoder.feed(static_cast<uint8_t>(byte));
+    }
+    EXPECT_EQ(decoder.holdsLoneEscape(), c.loneEscape);
+  }
+}
+
 TEST(KeyDecoder, UnfinishedSequenceIsDroppedOnExpiryAndKeysGoOn) {
   KeyDecoder decoder;
   for (const char byte : std::string_view("\x1b[1;5")) {

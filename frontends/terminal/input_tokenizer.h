@@ -113,6 +113,9 @@ class InputTokenizer {
   InputTokens expire();
   // How long after the last byte expire() is due, or -1 when nothing is pending.
   int pendingTimeoutMs() const;
+  // Whether all that is pending is an ESC from the ground: the Esc key, or a sequence's
+  // start.
+  bool holdsLoneEscape() const { return state_ == State::Escape; }
 
  private:
   void step(uint8_t byte, InputTokens& out);

@@ -53,6 +53,9 @@ class KeyDecoder {
   InputEvents expire();
   // How long after the last byte expire() is due, or -1 when nothing is pending.
   int pendingTimeoutMs() const { return tokenizer_.pendingTimeoutMs(); }
+  // Whether an ESC with nothing after it waits to be told apart from a sequence's start:
+  // the owner that knows a sequence never comes in pieces may expire() it at once.
+  bool holdsLoneEscape() const { return tokenizer_.holdsLoneEscape(); }
   // The terminal's answers among the bytes so far; none of them became a key.
   const QueryAnswers& answers() const { return answers_; }
 

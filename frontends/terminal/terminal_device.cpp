@@ -3,15 +3,36 @@
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "frontends/terminal/bounded_write.h"
 #include "frontends/terminal/signal_handling.h"
 
 namespace terminal {
+
+namespace {
+
+// The slaves of Unix 98 pseudo-terminals have the major numbers 136 to 143 (the kernel's
+// Documentation/admin-guide/devices.txt). A remote login names itself in the environment
+// sshd(8) sets; its keys cross a network that may split them.
+bool isLocalPseudoTerminal(int fd) {
+  struct stat status {};
+  if (::fstat(fd, &status) != 0 || !S_ISCHR(status.st_mode)) {
+    return false;
+  }
+  const unsigned deviceMajor = major(status.st_rdev);
+  const bool pseudoTerminal = deviceMajor >= 136 && deviceMajor <= 143;
+  const bool remote = std::getenv("SSH_CONNECTION") != nullptr || std::getenv("SSH_TTY") != nullptr;
+  return pseudoTerminal && !remote;
+}
+
+}  // namespace
 
 bool TerminalDevice::open(std::string& error) {
   fd_ = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
@@ -25,6 +46,7 @@ bool TerminalDevice::open(std::string& error) {
     fd_ = -1;
     return false;
   }
+  keysArriveWhole_ = isLocalPseudoTerminal(fd_);
   return true;
 }
 

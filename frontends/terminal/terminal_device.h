@@ -56,6 +56,10 @@ class TerminalDevice {
   // Bytes written and not yet sent, where the device counts them (TIOCOUTQ, tty_ioctl(4));
   // a pseudo-terminal, and a device that cannot tell, says 0.
   size_t queuedOutput() const;
+  // Whether each key's bytes arrive together, in one read: on a pseudo-terminal of this
+  // machine, where a terminal emulator (or tmux, or GNU screen) writes a key's whole
+  // sequence at once, and not over a remote login or a serial line, which may split it.
+  bool keysArriveWhole() const { return keysArriveWhole_; }
   bool lost() const { return lost_; }
   void markLost() { lost_ = true; }
 
@@ -67,6 +71,7 @@ class TerminalDevice {
   mutable Standing standing_ = Standing::Foreground;
   termios original_{};
   bool raw_ = false;
+  bool keysArriveWhole_ = false;
   bool lost_ = false;
   int modeError_ = 0;
 };

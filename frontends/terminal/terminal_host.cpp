@@ -50,7 +50,9 @@ TerminalHost::TerminalHost(TerminalDevice& device, TerminalCapabilities capabili
   }
   // Started as a background job, the show waits for the foreground before it touches the
   // terminal (holdWhileInBackground).
-  if (device_.enterRawMode()) {
+  // In raw mode already for the start-up queries: entered again, the modes' change would
+  // discard keys typed since.
+  if (device_.rawMode() || device_.enterRawMode()) {
     begin();
   } else {
     suspended_ = true;
@@ -238,6 +240,12 @@ void TerminalHost::readInput(platform::EmulatedPc& pc) {
   }
   for (ssize_t i = 0; i < count; ++i) {
     deliver(pc, decoder_.feed(bytes[static_cast<size_t>(i)]));
+  }
+  // A terminal on this machine writes a key's whole sequence at once, and a read takes all
+  // of a write that is there: a read that ends on a lone ESC, with room to spare, ends on
+  // the Esc key, which then needs no wait to be told from a sequence.
+  if (device_.keysArriveWhole() && static_cast<size_t>(count) < bytes.size() && decoder_.holdsLoneEscape()) {
+    deliver(pc, decoder_.expire());
   }
   lastInputAt_ = WallClock::now();
 }
