@@ -3,7 +3,6 @@
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
-#include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
@@ -19,14 +18,16 @@ namespace terminal {
 namespace {
 
 // The slaves of Unix 98 pseudo-terminals have the major numbers 136 to 143 (the kernel's
-// Documentation/admin-guide/devices.txt). A remote login names itself in the environment
-// sshd(8) sets; its keys cross a network that may split them.
+// Documentation/admin-guide/devices.txt). /dev/tty is a device of its own (5, 0): TIOCGDEV
+// tells the number of the terminal behind it (the kernel's drivers/tty/tty_io.c,
+// tty_ioctl). A remote login names itself in the environment sshd(8) sets; its keys cross
+// a network that may split them.
 bool isLocalPseudoTerminal(int fd) {
-  struct stat status {};
-  if (::fstat(fd, &status) != 0 || !S_ISCHR(status.st_mode)) {
+  unsigned int device = 0;
+  if (::ioctl(fd, TIOCGDEV, &device) != 0) {
     return false;
   }
-  const unsigned deviceMajor = major(status.st_rdev);
+  const unsigned deviceMajor = major(device);
   const bool pseudoTerminal = deviceMajor >= 136 && deviceMajor <= 143;
   const bool remote = std::getenv("SSH_CONNECTION") != nullptr || std::getenv("SSH_TTY") != nullptr;
   return pseudoTerminal && !remote;
