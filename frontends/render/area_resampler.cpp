@@ -1,0 +1,117 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "frontends/render/area_resampler.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace render {
+
+namespace {
+
+constexpr size_t Channels = 3;
+
+// A span of one screen pixel at full weight: the picture is as large as the screen that way.
+bool isCopy(const std::vector<AreaSpan>& spans) {
+  for (size_t i = 0; i < spans.size(); ++i) {
+    if (spans[i].count != 1 || spans[i].taps[0].source != i) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Mixes whole rows of bytes: one output row from the rows its span covers.
+void mixRows(const AreaSpan& span, const uint8_t* const* rows, uint8_t* out, size_t length) {
+  if (span.count == 1) {
+    std::memcpy(out, rows[0], length);
+    return;
+  }
+  if (span.count == 2) {
+    const unsigned upper = span.taps[0].quarters;
+    const unsigned lower = span.taps[1].quarters;
+    const uint8_t* first = rows[0];
+    const uint8_t* second = rows[1];
+    for (size_t i = 0; i < length; ++i) {
+      out[i] = static_cast<uint8_t>((first[i] * upper + second[i] * lower + WeightQuarters / 2) / WeightQuarters);
+    }
+    return;
+  }
+  for (size_t i = 0; i < length; ++i) {
+    unsigned sum = WeightQuarters / 2;
+    for (size_t tap = 0; tap < span.count; ++tap) {
+      sum += rows[tap][i] * span.taps[tap].quarters;
+    }
+    out[i] = static_cast<uint8_t>(sum / WeightQuarters);
+  }
+}
+
+// One screen row resampled across into `out`, three bytes a pixel.
+void widenRow(const std::vector<AreaSpan>& columns, const platform::Rgb8* row, uint8_t* out) {
+  for (const AreaSpan& span : columns) {
+    unsigned red = WeightQuarters / 2;
+    unsigned green = WeightQuarters / 2;
+    unsigned blue = WeightQuarters / 2;
+    for (size_t tap = 0; tap < span.count; ++tap) {
+      const platform::Rgb8& pixel = row[span.taps[tap].source];
+      red += pixel.red * span.taps[tap].quarters;
+      green += pixel.green * span.taps[tap].quarters;
+      blue += pixel.blue * span.taps[tap].quarters;
+    }
+    *out++ = static_cast<uint8_t>(red / WeightQuarters);
+    *out++ = static_cast<uint8_t>(green / WeightQuarters);
+    *out++ = static_cast<uint8_t>(blue / WeightQuarters);
+  }
+}
+
+}  // namespace
+
+std::vector<AreaSpan> areaSpans(size_t sourceLength, size_t outLength) {
+  std::vector<AreaSpan> spans(outLength);
+  // In units of 1/(sourceLength * outLength): output pixel i spans [i * sourceLength, + sourceLength),
+  // source pixel j spans [j * outLength, + outLength).
+  for (size_t i = 0; i < outLength; ++i) {
+    const size_t top = i * sourceLength;
+    const size_t bottom = top + sourceLength;
+    const size_t last = std::min((bottom - 1) / outLength, sourceLength - 1);
+    // Each weight is the step of the rounded running total, so that they add up to four.
+    size_t covered = 0;
+    size_t roundedBefore = 0;
+    AreaSpan& span = spans[i];
+    for (size_t j = top / outLength; j <= last; ++j) {
+      covered += std::min(bottom, (j + 1) * outLength) - std::max(top, j * outLength);
+      const size_t rounded = (covered * WeightQuarters + sourceLength / 2) / sourceLength;
+      if (rounded > roundedBefore) {
+        span.taps[span.count++] = {static_cast<uint16_t>(j), static_cast<uint8_t>(rounded - roundedBefore)};
+        roundedBefore = rounded;
+      }
+    }
+  }
+  return spans;
+}
+
+void AreaResampler::prepare(size_t width, size_t height) {
+  columns_ = areaSpans(ScreenWidth, width);
+  rows_ = areaSpans(ScreenHeight, height);
+  widened_.assign(isCopy(columns_) ? 0 : ScreenHeight * width * Channels, 0);
+}
+
+void AreaResampler::resample(std::span<const platform::Rgb8, ScreenPixels> screen, uint8_t* out, size_t pitch) {
+  const size_t rowBytes = width() * Channels;
+  const uint8_t* source = reinterpret_cast<const uint8_t*>(screen.data());
+  if (!widened_.empty()) {
+    for (size_t y = 0; y < ScreenHeight; ++y) {
+      widenRow(columns_, screen.data() + y * ScreenWidth, widened_.data() + y * rowBytes);
+    }
+    source = widened_.data();
+  }
+  std::array<const uint8_t*, WeightQuarters> rows{};
+  for (const AreaSpan& span : rows_) {
+    for (size_t tap = 0; tap < span.count; ++tap) {
+      rows[tap] = source + span.taps[tap].source * rowBytes;
+    }
+    mixRows(span, rows.data(), out, rowBytes);
+    out += pitch;
+  }
+}
+
+}  // namespace render
