@@ -27,12 +27,15 @@ void mixRows(const AreaSpan& span, const uint8_t* const* rows, uint8_t* out, siz
     return;
   }
   if (span.count == 2) {
-    const unsigned upper = span.taps[0].quarters;
-    const unsigned lower = span.taps[1].quarters;
+    // Sixteen bits hold 4 * 255 + 2, and let the compiler mix many bytes at once.
+    static_assert(WeightQuarters == 4, "the shift divides by four");
+    const auto upper = static_cast<uint16_t>(span.taps[0].quarters);
+    const auto lower = static_cast<uint16_t>(span.taps[1].quarters);
     const uint8_t* first = rows[0];
     const uint8_t* second = rows[1];
     for (size_t i = 0; i < length; ++i) {
-      out[i] = static_cast<uint8_t>((first[i] * upper + second[i] * lower + WeightQuarters / 2) / WeightQuarters);
+      const auto sum = static_cast<uint16_t>(first[i] * upper + second[i] * lower + WeightQuarters / 2);
+      out[i] = static_cast<uint8_t>(sum >> 2U);
     }
     return;
   }
@@ -48,6 +51,13 @@ void mixRows(const AreaSpan& span, const uint8_t* const* rows, uint8_t* out, siz
 // One screen row resampled across into `out`, three bytes a pixel.
 void widenRow(const std::vector<AreaSpan>& columns, const platform::Rgb8* row, uint8_t* out) {
   for (const AreaSpan& span : columns) {
+    if (span.count == 1) {
+      const platform::Rgb8& pixel = row[span.taps[0].source];
+      *out++ = pixel.red;
+      *out++ = pixel.green;
+      *out++ = pixel.blue;
+      continue;
+    }
     unsigned red = WeightQuarters / 2;
     unsigned green = WeightQuarters / 2;
     unsigned blue = WeightQuarters / 2;
