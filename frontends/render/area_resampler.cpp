@@ -34,7 +34,7 @@ void mixRows(const AreaSpan& span, const uint8_t* const* rows, uint8_t* out, siz
     const uint8_t* first = rows[0];
     const uint8_t* second = rows[1];
     for (size_t i = 0; i < length; ++i) {
-      const auto sum = static_cast<uint16_t>(first[i] * upper + second[i] * lower + WeightQuarters / 2);
+      const auto sum = static_cast<uint16_t>(static_cast<unsigned>(first[i] * upper + second[i] * lower) + 2U);
       out[i] = static_cast<uint8_t>(sum >> 2U);
     }
     return;
@@ -42,7 +42,7 @@ void mixRows(const AreaSpan& span, const uint8_t* const* rows, uint8_t* out, siz
   for (size_t i = 0; i < length; ++i) {
     unsigned sum = WeightQuarters / 2;
     for (size_t tap = 0; tap < span.count; ++tap) {
-      sum += rows[tap][i] * span.taps[tap].quarters;
+      sum += static_cast<unsigned>(rows[tap][i] * span.taps[tap].quarters);
     }
     out[i] = static_cast<uint8_t>(sum / WeightQuarters);
   }
@@ -63,9 +63,9 @@ void widenRow(const std::vector<AreaSpan>& columns, const platform::Rgb8* row, u
     unsigned blue = WeightQuarters / 2;
     for (size_t tap = 0; tap < span.count; ++tap) {
       const platform::Rgb8& pixel = row[span.taps[tap].source];
-      red += pixel.red * span.taps[tap].quarters;
-      green += pixel.green * span.taps[tap].quarters;
-      blue += pixel.blue * span.taps[tap].quarters;
+      red += static_cast<unsigned>(pixel.red * span.taps[tap].quarters);
+      green += static_cast<unsigned>(pixel.green * span.taps[tap].quarters);
+      blue += static_cast<unsigned>(pixel.blue * span.taps[tap].quarters);
     }
     *out++ = static_cast<uint8_t>(red / WeightQuarters);
     *out++ = static_cast<uint8_t>(green / WeightQuarters);
