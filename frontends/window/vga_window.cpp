@@ -203,8 +203,12 @@ void VgaWindow::redraw() {
   if (source == nullptr) {
     source = uploadedScreen();
   }
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, SDL_ALPHA_OPAQUE);
-  SDL_RenderClear(renderer_);
+  // Bars beside the picture are black; a picture that covers the whole window needs no
+  // clear first, which a software renderer would pay for at every pixel.
+  if (picture.width < width || picture.height < height) {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, SDL_ALPHA_OPAQUE);
+    SDL_RenderClear(renderer_);
+  }
   SDL_RenderCopy(renderer_, source, nullptr, &target);
   SDL_RenderPresent(renderer_);
 }
