@@ -162,8 +162,8 @@ SDL_Texture* VgaWindow::preparedPicture(const PictureRect& rect) {
     if (picture_ != nullptr) {
       SDL_DestroyTexture(picture_);
     }
-    picture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, rect.width,
-                                 rect.height);
+    picture_ =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, rect.width, rect.height);
     if (picture_ == nullptr) {
       return nullptr;
     }

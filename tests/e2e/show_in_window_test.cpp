@@ -230,10 +230,12 @@ TEST_F(ShowInWindow, F11AndAltEnterSwitchToFullScreenAndBack) {
 WindowPixels resampled(const WindowPixels& picture, int width, int height) {
   render::AreaResampler resampler;
   resampler.prepare(static_cast<size_t>(width), static_cast<size_t>(height));
-  WindowPixels result{width, height, std::vector<uint8_t>(static_cast<size_t>(width) * static_cast<size_t>(height) * 3)};
-  resampler.resample(std::span<const platform::Rgb8, render::ScreenPixels>{
-                         reinterpret_cast<const platform::Rgb8*>(picture.rgb.data()), render::ScreenPixels},
-                     result.rgb.data(), static_cast<size_t>(width) * 3);
+  WindowPixels result{width, height,
+                      std::vector<uint8_t>(static_cast<size_t>(width) * static_cast<size_t>(height) * 3)};
+  resampler.resample(
+      std::span<const platform::Rgb8, render::ScreenPixels>{reinterpret_cast<const platform::Rgb8*>(picture.rgb.data()),
+                                                            render::ScreenPixels},
+      result.rgb.data(), static_cast<size_t>(width) * 3);
   return result;
 }
 
