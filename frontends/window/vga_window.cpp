@@ -189,6 +189,9 @@ void VgaWindow::redraw() {
   if (!shown_) {
     return;  // nothing to show yet: the texture holds no screen
   }
+  if (windowLost()) {
+    return;  // destroyed from outside: nothing to draw on, and the show is ending
+  }
   int width = 0;
   int height = 0;
   SDL_GetRendererOutputSize(renderer_, &width, &height);
