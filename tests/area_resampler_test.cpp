@@ -99,9 +99,10 @@ TEST(AreaResampler, KeepsTheScreenAtItsSizeAndRepeatsItExactlyAtWholeMultiples) 
 // Shrunk below the screen's size, a picture pixel mixes all the pixels it covers: the
 // alternating columns of full and no red come out as half red.
 TEST(AreaResampler, MixesEveryCoveredPixelWhenShrinking) {
-  const std::vector<uint8_t> picture = resampled(stripedScreen(), 360, 200, 360 * 3);
+  constexpr size_t Pitch = size_t{360} * 3;
+  const std::vector<uint8_t> picture = resampled(stripedScreen(), 360, 200, Pitch);
   for (const size_t x : {size_t{0}, size_t{1}, size_t{180}, size_t{359}}) {
-    EXPECT_EQ(picture[50 * 360 * 3 + x * 3], 128) << "column " << x;
+    EXPECT_EQ(picture[50 * Pitch + x * 3], 128) << "column " << x;
   }
 }
 

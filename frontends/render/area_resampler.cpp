@@ -107,7 +107,7 @@ void AreaResampler::prepare(size_t width, size_t height) {
 
 void AreaResampler::resample(std::span<const platform::Rgb8, ScreenPixels> screen, uint8_t* out, size_t pitch) {
   const size_t rowBytes = width() * Channels;
-  const uint8_t* source = reinterpret_cast<const uint8_t*>(screen.data());
+  const auto* source = reinterpret_cast<const uint8_t*>(screen.data());
   if (!widened_.empty()) {
     for (size_t y = 0; y < ScreenHeight; ++y) {
       widenRow(columns_, screen.data() + y * ScreenWidth, widened_.data() + y * rowBytes);
