@@ -63,9 +63,12 @@ std::vector<Rgb8> stripedScreen() {
   return screen;
 }
 
-std::vector<uint8_t> resampled(const std::vector<Rgb8>& screen, size_t width, size_t height, size_t pitch) {
+using Layout = render::AreaResampler::Layout;
+
+std::vector<uint8_t> resampled(const std::vector<Rgb8>& screen, size_t width, size_t height, size_t pitch,
+                               Layout layout = Layout::Packed) {
   render::AreaResampler resampler;
-  resampler.prepare(width, height);
+  resampler.prepare(width, height, layout);
   std::vector<uint8_t> picture(pitch * height, 0xEE);
   resampler.resample(std::span<const Rgb8, render::ScreenPixels>{screen.data(), render::ScreenPixels}, picture.data(),
                      pitch);
@@ -73,26 +76,31 @@ std::vector<uint8_t> resampled(const std::vector<Rgb8>& screen, size_t width, si
 }
 
 // At the screen's own size the picture is the screen; at whole multiples each screen pixel
-// is a block of the same colour; the padding at the end of a row is never written.
+// is a block of the same colour; padded pixels end in a zero byte; the rest of a row's pitch
+// is never written.
 TEST(AreaResampler, KeepsTheScreenAtItsSizeAndRepeatsItExactlyAtWholeMultiples) {
   const std::vector<Rgb8> screen = stripedScreen();
-  for (const size_t factor : {size_t{1}, size_t{2}, size_t{3}}) {
-    const size_t width = render::ScreenWidth * factor;
-    const size_t height = render::ScreenHeight * factor;
-    const size_t pitch = width * 3 + 5;
-    const std::vector<uint8_t> picture = resampled(screen, width, height, pitch);
-    size_t wrong = 0;
-    for (size_t y = 0; y < height; ++y) {
-      for (size_t x = 0; x < width; ++x) {
-        const Rgb8& expected = screen[(y / factor) * render::ScreenWidth + x / factor];
-        const uint8_t* shown = &picture[y * pitch + x * 3];
-        wrong += shown[0] != expected.red || shown[1] != expected.green || shown[2] != expected.blue ? 1 : 0;
+  for (const Layout layout : {Layout::Packed, Layout::PaddedPixel}) {
+    const size_t pixelBytes = layout == Layout::Packed ? 3 : 4;
+    for (const size_t factor : {size_t{1}, size_t{2}, size_t{3}}) {
+      const size_t width = render::ScreenWidth * factor;
+      const size_t height = render::ScreenHeight * factor;
+      const size_t pitch = width * pixelBytes + 5;
+      const std::vector<uint8_t> picture = resampled(screen, width, height, pitch, layout);
+      size_t wrong = 0;
+      for (size_t y = 0; y < height; ++y) {
+        for (size_t x = 0; x < width; ++x) {
+          const Rgb8& expected = screen[(y / factor) * render::ScreenWidth + x / factor];
+          const uint8_t* shown = &picture[y * pitch + x * pixelBytes];
+          wrong += shown[0] != expected.red || shown[1] != expected.green || shown[2] != expected.blue ? 1U : 0U;
+          wrong += pixelBytes == 4 && shown[3] != 0 ? 1U : 0U;
+        }
+        for (size_t padding = width * pixelBytes; padding < pitch; ++padding) {
+          wrong += picture[y * pitch + padding] != 0xEE ? 1U : 0U;
+        }
       }
-      for (size_t padding = width * 3; padding < pitch; ++padding) {
-        wrong += picture[y * pitch + padding] != 0xEE ? 1U : 0U;
-      }
+      EXPECT_EQ(wrong, 0u) << "factor " << factor << ", " << pixelBytes << " bytes a pixel";
     }
-    EXPECT_EQ(wrong, 0u) << "factor " << factor;
   }
 }
 

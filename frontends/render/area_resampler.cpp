@@ -48,14 +48,19 @@ void mixRows(const AreaSpan& span, const uint8_t* const* rows, uint8_t* out, siz
   }
 }
 
-// One screen row resampled across into `out`, three bytes a pixel.
-void widenRow(const std::vector<AreaSpan>& columns, const platform::Rgb8* row, uint8_t* out) {
+// One screen row resampled across into `out`, `pixelBytes` a pixel (three, or four with a
+// zero byte last).
+void widenRow(const std::vector<AreaSpan>& columns, const platform::Rgb8* row, uint8_t* out, size_t pixelBytes) {
+  const bool padded = pixelBytes > Channels;
   for (const AreaSpan& span : columns) {
     if (span.count == 1) {
       const platform::Rgb8& pixel = row[span.taps[0].source];
       *out++ = pixel.red;
       *out++ = pixel.green;
       *out++ = pixel.blue;
+      if (padded) {
+        *out++ = 0;
+      }
       continue;
     }
     unsigned red = WeightQuarters / 2;
@@ -70,6 +75,9 @@ void widenRow(const std::vector<AreaSpan>& columns, const platform::Rgb8* row, u
     *out++ = static_cast<uint8_t>(red / WeightQuarters);
     *out++ = static_cast<uint8_t>(green / WeightQuarters);
     *out++ = static_cast<uint8_t>(blue / WeightQuarters);
+    if (padded) {
+      *out++ = 0;
+    }
   }
 }
 
@@ -99,18 +107,20 @@ std::vector<AreaSpan> areaSpans(size_t sourceLength, size_t outLength) {
   return spans;
 }
 
-void AreaResampler::prepare(size_t width, size_t height) {
+void AreaResampler::prepare(size_t width, size_t height, Layout layout) {
   columns_ = areaSpans(ScreenWidth, width);
   rows_ = areaSpans(ScreenHeight, height);
-  widened_.assign(isCopy(columns_) ? 0 : ScreenHeight * width * Channels, 0);
+  pixelBytes_ = layout == Layout::PaddedPixel ? Channels + 1 : Channels;
+  const bool screenAsItIs = isCopy(columns_) && layout == Layout::Packed;
+  widened_.assign(screenAsItIs ? 0 : ScreenHeight * width * pixelBytes_, 0);
 }
 
 void AreaResampler::resample(std::span<const platform::Rgb8, ScreenPixels> screen, uint8_t* out, size_t pitch) {
-  const size_t rowBytes = width() * Channels;
+  const size_t rowBytes = width() * pixelBytes_;
   const auto* source = reinterpret_cast<const uint8_t*>(screen.data());
   if (!widened_.empty()) {
     for (size_t y = 0; y < ScreenHeight; ++y) {
-      widenRow(columns_, screen.data() + y * ScreenWidth, widened_.data() + y * rowBytes);
+      widenRow(columns_, screen.data() + y * ScreenWidth, widened_.data() + y * rowBytes, pixelBytes_);
     }
     source = widened_.data();
   }

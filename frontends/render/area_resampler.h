@@ -35,18 +35,23 @@ std::vector<AreaSpan> areaSpans(size_t sourceLength, size_t outLength);
 
 class AreaResampler {
  public:
-  // Makes the tables for a picture of `width` x `height` (both at least 1).
-  void prepare(size_t width, size_t height);
+  // Makes the tables for a picture of `width` x `height` (both at least 1), whose pixels
+  // are written as red, green, blue bytes, or as those and a zero byte (`PaddedPixel`: a
+  // graphics library takes four-byte pixels without converting them).
+  enum class Layout : uint8_t { Packed, PaddedPixel };
+  void prepare(size_t width, size_t height, Layout layout = Layout::Packed);
   size_t width() const { return columns_.size(); }
   size_t height() const { return rows_.size(); }
 
-  // Writes the picture of `screen` as RGB24 rows of `pitch` bytes (at least 3 * width()).
+  // Writes the picture of `screen` in rows of `pitch` bytes (at least the row's pixels).
   void resample(std::span<const platform::Rgb8, ScreenPixels> screen, uint8_t* out, size_t pitch);
 
  private:
   std::vector<AreaSpan> columns_;
   std::vector<AreaSpan> rows_;
-  // The screen's rows resampled across, when the picture is not as wide as the screen.
+  size_t pixelBytes_ = 3;
+  // The screen's rows resampled across, when the picture is not as wide as the screen or
+  // its pixels are padded.
   std::vector<uint8_t> widened_;
 };
 

@@ -12,6 +12,10 @@ namespace {
 constexpr int ScreenWidth = static_cast<int>(render::ScreenWidth);
 constexpr int ScreenHeight = static_cast<int>(render::ScreenHeight);
 constexpr int ScreenPitch = ScreenWidth * 3;
+// Red, green, blue and a pad byte in memory: four-byte pixels the renderer takes without
+// converting them, unlike three-byte ones (measured with Mesa's software renderer).
+constexpr Uint32 PaddedPixelFormat =
+    SDL_BYTEORDER == SDL_LIL_ENDIAN ? SDL_PIXELFORMAT_XBGR8888 : SDL_PIXELFORMAT_RGBX8888;
 // How long the opening waits for the window manager to tell its frame, and how often it looks.
 constexpr Uint32 FrameWaitMs = 300;
 constexpr Uint32 FramePollMs = 10;
@@ -162,13 +166,12 @@ SDL_Texture* VgaWindow::preparedPicture(const PictureRect& rect) {
     if (picture_ != nullptr) {
       SDL_DestroyTexture(picture_);
     }
-    picture_ =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, rect.width, rect.height);
+    picture_ = SDL_CreateTexture(renderer_, PaddedPixelFormat, SDL_TEXTUREACCESS_STREAMING, rect.width, rect.height);
     if (picture_ == nullptr) {
       return nullptr;
     }
     SDL_SetTextureScaleMode(picture_, SDL_ScaleModeNearest);
-    resampler_.prepare(width, height);
+    resampler_.prepare(width, height, render::AreaResampler::Layout::PaddedPixel);
     pictureStale_ = true;
   }
   if (pictureStale_) {
