@@ -38,11 +38,11 @@ void BM_ResampleTheTitleToFourByThree(benchmark::State& state) {
   const auto width = static_cast<size_t>(state.range(0));
   const auto height = static_cast<size_t>(state.range(1));
   render::AreaResampler resampler;
-  resampler.prepare(width, height);
-  std::vector<uint8_t> picture(width * height * 3);
+  resampler.prepare(width, height, render::AreaResampler::Layout::PaddedPixel);  // as the window has it
+  std::vector<uint8_t> picture(width * height * 4);
   for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the library's loop idiom
     resampler.resample(std::span<const platform::Rgb8, render::ScreenPixels>{screen.data(), render::ScreenPixels},
-                       picture.data(), width * 3);
+                       picture.data(), width * 4);
     benchmark::DoNotOptimize(picture.data());
   }
 }

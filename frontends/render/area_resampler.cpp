@@ -111,7 +111,8 @@ void AreaResampler::prepare(size_t width, size_t height, Layout layout) {
   columns_ = areaSpans(ScreenWidth, width);
   rows_ = areaSpans(ScreenHeight, height);
   pixelBytes_ = layout == Layout::PaddedPixel ? Channels + 1 : Channels;
-  const bool screenAsItIs = isCopy(columns_) && layout == Layout::Packed;
+  columnsAsTheScreen_ = isCopy(columns_);
+  const bool screenAsItIs = columnsAsTheScreen_ && layout == Layout::Packed;
   widened_.assign(screenAsItIs ? 0 : ScreenHeight * width * pixelBytes_, 0);
 }
 
@@ -119,8 +120,20 @@ void AreaResampler::resample(std::span<const platform::Rgb8, ScreenPixels> scree
   const size_t rowBytes = width() * pixelBytes_;
   const auto* source = reinterpret_cast<const uint8_t*>(screen.data());
   if (!widened_.empty()) {
-    for (size_t y = 0; y < ScreenHeight; ++y) {
-      widenRow(columns_, screen.data() + y * ScreenWidth, widened_.data() + y * rowBytes, pixelBytes_);
+    if (columnsAsTheScreen_) {
+      // As wide as the screen, only padded: one tight pass over all pixels.
+      uint8_t* to = widened_.data();
+      for (const platform::Rgb8& pixel : screen) {
+        to[0] = pixel.red;
+        to[1] = pixel.green;
+        to[2] = pixel.blue;
+        to[3] = 0;
+        to += Channels + 1;
+      }
+    } else {
+      for (size_t y = 0; y < ScreenHeight; ++y) {
+        widenRow(columns_, screen.data() + y * ScreenWidth, widened_.data() + y * rowBytes, pixelBytes_);
+      }
     }
     source = widened_.data();
   }

@@ -50,6 +50,7 @@ class AreaResampler {
   std::vector<AreaSpan> columns_;
   std::vector<AreaSpan> rows_;
   size_t pixelBytes_ = 3;
+  bool columnsAsTheScreen_ = false;
   // The screen's rows resampled across, when the picture is not as wide as the screen or
   // its pixels are padded.
   std::vector<uint8_t> widened_;
