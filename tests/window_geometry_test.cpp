@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The window's scaling rules: the size it opens at, where the picture goes when it is
-// resized, and the whole multiples the 4:3 picture is smoothed from.
+// The window's scaling rules: the size it opens at and where the picture goes when it is
+// resized.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -12,7 +12,6 @@ namespace {
 
 using window::Aspect;
 using window::PictureRect;
-using window::ScaleFactors;
 
 TEST(WindowGeometry, OpensAtTheRequestedWholeMultipleAsFarAsTheDisplayHoldsIt) {
   struct Case {
@@ -55,13 +54,6 @@ TEST(WindowGeometry, PutsThePictureInTheMiddleOfTheWindow) {
        }) {
     EXPECT_EQ(window::pictureRect(c.aspect, c.width, c.height), c.expected) << c.width << "x" << c.height;
   }
-}
-
-TEST(WindowGeometry, SmoothsTheFourByThreePictureFromTheNextWholeMultiples) {
-  EXPECT_EQ(window::sharpFactors({0, 0, 720, 540}, 8), (ScaleFactors{1, 2}));  // columns stay 1:1
-  EXPECT_EQ(window::sharpFactors({240, 0, 1440, 1080}, 8), (ScaleFactors{2, 3}));
-  EXPECT_EQ(window::sharpFactors({0, 0, 100, 60}, 8), (ScaleFactors{1, 1}));
-  EXPECT_EQ(window::sharpFactors({0, 0, 20'000, 20'000}, 8), (ScaleFactors{8, 8}));
 }
 
 }  // namespace

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The screen as a VGA monitor showed mode 3: 720x400 pixels on a 4:3 tube, each pixel 1.35
 // times as tall as wide. As a picture of square pixels that is 720x540, every output row
-// the area-weighted mix of the one or two screen rows it covers, so that all rows of text
-// keep the same height (a nearest-row copy would double every third row or so).
+// the mix of the one or two screen rows it covers (area_resampler.h), as the window shows it.
 #pragma once
 
 #include "frontends/render/screen_raster.h"
@@ -11,8 +10,6 @@ namespace render {
 
 inline constexpr size_t FourByThreeHeight = ScreenWidth * 3 / 4;  // 540
 
-// The weights are rounded to quarters: a mix of two colours takes at most three new ones,
-// which keeps a frame of the show within a GIF's 256 colours.
 Raster asFourByThree(const Raster& screen);
 
 }  // namespace render

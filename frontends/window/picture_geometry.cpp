@@ -14,8 +14,6 @@ constexpr int ScreenHeight = static_cast<int>(render::ScreenHeight);
 // A VGA monitor showed the 400 lines over the height that a 4:3 picture 720 wide has.
 constexpr int MonitorHeight = ScreenWidth * 3 / 4;
 
-int ceilDiv(int value, int divisor) { return (value + divisor - 1) / divisor; }
-
 }  // namespace
 
 int pictureWidth(Aspect /*aspect*/) { return ScreenWidth; }
@@ -44,11 +42,6 @@ PictureRect pictureRect(Aspect aspect, int width, int height) {
   rect.x = (width - rect.width) / 2;
   rect.y = (height - rect.height) / 2;
   return rect;
-}
-
-ScaleFactors sharpFactors(const PictureRect& rect, int limit) {
-  return {std::clamp(ceilDiv(rect.width, ScreenWidth), 1, limit),
-          std::clamp(ceilDiv(rect.height, ScreenHeight), 1, limit)};
 }
 
 }  // namespace window

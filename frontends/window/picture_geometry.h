@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// Where the 720x400 screen goes in a window: its size at start, the rectangle it fills as
-// the window is resized, and the sharp intermediate the 4:3 picture is smoothed from.
+// Where the 720x400 screen goes in a window: its size at start and the rectangle it fills
+// as the window is resized.
 // Pure arithmetic, so that the scaling rules are tested without a display.
 #pragma once
 
@@ -21,12 +21,6 @@ struct PictureRect {
   friend bool operator==(const PictureRect&, const PictureRect&) = default;
 };
 
-struct ScaleFactors {
-  int horizontal;
-  int vertical;
-  friend bool operator==(const ScaleFactors&, const ScaleFactors&) = default;
-};
-
 inline constexpr unsigned MaxScale = 16;
 
 // The picture's size at scale 1: 720x400, or 720x540 for the 4:3 picture.
@@ -41,10 +35,5 @@ int openingScale(Aspect aspect, unsigned requested, int usableWidth, int usableH
 // largest whole multiple that fits (a window smaller than the screen shrinks it to fit);
 // the 4:3 picture fills the area as far as its shape allows.
 PictureRect pictureRect(Aspect aspect, int width, int height);
-
-// How many times to blow the screen up with nearest-neighbour pixels before smoothing it
-// down to `rect`: the smallest whole multiples at least as large, so that every screen
-// pixel keeps the same size and the picture stays sharp. At most `limit` each way.
-ScaleFactors sharpFactors(const PictureRect& rect, int limit);
 
 }  // namespace window

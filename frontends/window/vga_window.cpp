@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "frontends/window/vga_window.h"
 
+#include <algorithm>
+
 #include "frontends/window/lost_window.h"
 
 namespace window {
@@ -10,8 +12,10 @@ namespace {
 constexpr int ScreenWidth = static_cast<int>(render::ScreenWidth);
 constexpr int ScreenHeight = static_cast<int>(render::ScreenHeight);
 constexpr int ScreenPitch = ScreenWidth * 3;
-// Larger intermediates gain nothing visible and may pass the graphics device's limits.
-constexpr int MaxSharpFactor = 8;
+// Red, green, blue and a pad byte in memory: four-byte pixels the renderer takes without
+// converting them, unlike three-byte ones (measured with Mesa's software renderer).
+constexpr Uint32 PaddedPixelFormat =
+    SDL_BYTEORDER == SDL_LIL_ENDIAN ? SDL_PIXELFORMAT_XBGR8888 : SDL_PIXELFORMAT_RGBX8888;
 // How long the opening waits for the window manager to tell its frame, and how often it looks.
 constexpr Uint32 FrameWaitMs = 300;
 constexpr Uint32 FramePollMs = 10;
@@ -36,6 +40,7 @@ VgaWindow::~VgaWindow() {
 
 bool VgaWindow::open(Aspect aspect, unsigned scale, std::string& error) {
   aspect_ = aspect;
+  lastScreen_.assign(render::ScreenPixels, platform::Rgb8{0, 0, 0});
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
     return false;
@@ -118,23 +123,24 @@ bool VgaWindow::createScreenTexture() {
 }
 
 void VgaWindow::destroyTextures() {
-  if (sharp_ != nullptr) {
-    SDL_DestroyTexture(sharp_);
-    sharp_ = nullptr;
+  if (picture_ != nullptr) {
+    SDL_DestroyTexture(picture_);
+    picture_ = nullptr;
   }
   if (screen_ != nullptr) {
     SDL_DestroyTexture(screen_);
     screen_ = nullptr;
   }
-  sharpFactors_ = {0, 0};
 }
 
 void VgaWindow::show(render::ScreenPixelsView pixels) {
   if (screen_ == nullptr) {
     return;
   }
-  SDL_UpdateTexture(screen_, nullptr, pixels.data(), ScreenPitch);
+  std::copy(pixels.begin(), pixels.end(), lastScreen_.begin());
   shown_ = true;
+  screenStale_ = true;
+  pictureStale_ = true;
   redraw();
 }
 
@@ -145,44 +151,71 @@ void VgaWindow::recreateTextures(render::ScreenPixelsView pixels) {
   }
 }
 
-bool VgaWindow::prepareSharpTexture(const PictureRect& rect) {
-  const ScaleFactors factors = sharpFactors(rect, MaxSharpFactor);
-  if (sharp_ == nullptr || factors != sharpFactors_) {
-    if (sharp_ != nullptr) {
-      SDL_DestroyTexture(sharp_);
-    }
-    sharp_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
-                               ScreenWidth * factors.horizontal, ScreenHeight * factors.vertical);
-    sharpFactors_ = factors;
-    if (sharp_ == nullptr) {
-      return false;
-    }
-    SDL_SetTextureScaleMode(sharp_, SDL_ScaleModeLinear);
+SDL_Texture* VgaWindow::uploadedScreen() {
+  if (screenStale_) {
+    SDL_UpdateTexture(screen_, nullptr, lastScreen_.data(), ScreenPitch);
+    screenStale_ = false;
   }
-  if (SDL_SetRenderTarget(renderer_, sharp_) != 0) {
-    return false;
+  return screen_;
+}
+
+SDL_Texture* VgaWindow::preparedPicture(const PictureRect& rect) {
+  const auto width = static_cast<size_t>(rect.width);
+  const auto height = static_cast<size_t>(rect.height);
+  if (picture_ == nullptr || resampler_.width() != width || resampler_.height() != height) {
+    if (picture_ != nullptr) {
+      SDL_DestroyTexture(picture_);
+    }
+    picture_ = SDL_CreateTexture(renderer_, PaddedPixelFormat, SDL_TEXTUREACCESS_STREAMING, rect.width, rect.height);
+    if (picture_ == nullptr) {
+      return nullptr;
+    }
+    SDL_SetTextureScaleMode(picture_, SDL_ScaleModeNearest);
+    resampler_.prepare(width, height, render::AreaResampler::Layout::PaddedPixel);
+    pictureStale_ = true;
   }
-  SDL_RenderCopy(renderer_, screen_, nullptr, nullptr);
-  SDL_SetRenderTarget(renderer_, nullptr);
-  return true;
+  if (pictureStale_) {
+    void* texels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(picture_, nullptr, &texels, &pitch) != 0) {
+      return nullptr;
+    }
+    resampler_.resample(std::span<const platform::Rgb8, render::ScreenPixels>{lastScreen_.data(), render::ScreenPixels},
+                        static_cast<uint8_t*>(texels), static_cast<size_t>(pitch));
+    SDL_UnlockTexture(picture_);
+    pictureStale_ = false;
+  }
+  return picture_;
 }
 
 void VgaWindow::redraw() {
   if (!shown_) {
     return;  // nothing to show yet: the texture holds no screen
   }
+  if (windowLost()) {
+    return;  // destroyed from outside: nothing to draw on, and the show is ending
+  }
   int width = 0;
   int height = 0;
   SDL_GetRendererOutputSize(renderer_, &width, &height);
   const PictureRect picture = pictureRect(aspect_, width, height);
   const SDL_Rect target{picture.x, picture.y, picture.width, picture.height};
-  // The 4:3 picture stretches lines by a fraction: blown up to whole multiples first and
-  // smoothed down from there, every line keeps the same height and stays sharp. Where the
-  // renderer cannot, lines are repeated unevenly instead.
-  const bool sharp = aspect_ == Aspect::FourByThree && prepareSharpTexture(picture);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, SDL_ALPHA_OPAQUE);
-  SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, sharp ? sharp_ : screen_, nullptr, &target);
+  // The 4:3 picture stretches lines by a fraction: resampled by area, every line keeps the
+  // same height. Where the renderer cannot hold it, lines are repeated unevenly instead.
+  SDL_Texture* source = nullptr;
+  if (aspect_ == Aspect::FourByThree && picture.width > 0 && picture.height > 0) {
+    source = preparedPicture(picture);
+  }
+  if (source == nullptr) {
+    source = uploadedScreen();
+  }
+  // Bars beside the picture are black; a picture that covers the whole window needs no
+  // clear first, which a software renderer would pay for at every pixel.
+  if (picture.width < width || picture.height < height) {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, SDL_ALPHA_OPAQUE);
+    SDL_RenderClear(renderer_);
+  }
+  SDL_RenderCopy(renderer_, source, nullptr, &target);
   SDL_RenderPresent(renderer_);
 }
 

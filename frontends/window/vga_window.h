@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The window a VGA screen is shown in: one streaming 720x400 texture, scaled by whole
-// multiples with nearest-neighbour pixels, or stretched to the 4:3 picture of a VGA
-// monitor through a sharp intermediate so that every screen pixel keeps an even size.
+// multiples with nearest-neighbour pixels; or the 4:3 picture of a VGA monitor, resampled
+// on the CPU at the size it is shown and copied 1:1, so that every screen pixel keeps an
+// even size in one pass (a software renderer spends far more on a second pass).
 #pragma once
 
 #include <SDL.h>
 
 #include <string>
+#include <vector>
 
+#include "frontends/render/area_resampler.h"
 #include "frontends/render/screen_raster.h"
 #include "frontends/window/picture_geometry.h"
 
@@ -44,8 +47,11 @@ class VgaWindow {
 
  private:
   bool createScreenTexture();
-  // The nearest-neighbour blow-up of the screen that the 4:3 picture is smoothed from.
-  bool prepareSharpTexture(const PictureRect& rect);
+  // The screen texture, holding the last shown screen.
+  SDL_Texture* uploadedScreen();
+  // The 4:3 picture of the last shown screen at the size of `rect`; null where the
+  // renderer cannot hold a texture that large.
+  SDL_Texture* preparedPicture(const PictureRect& rect);
   void destroyTextures();
 
   // After the window is shown the window manager's frame is known: a window that does not
@@ -58,8 +64,12 @@ class VgaWindow {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* screen_ = nullptr;
-  SDL_Texture* sharp_ = nullptr;
-  ScaleFactors sharpFactors_{0, 0};
+  SDL_Texture* picture_ = nullptr;
+  std::vector<platform::Rgb8> lastScreen_;
+  render::AreaResampler resampler_;
+  // Whether each texture still waits for the last shown screen.
+  bool screenStale_ = false;
+  bool pictureStale_ = false;
 };
 
 }  // namespace window

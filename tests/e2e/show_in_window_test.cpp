@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "frontends/render/area_resampler.h"
 #include "frontends/render/screen_raster.h"
 #include "platform/emulated/emulated_pc.h"
 #include "platform/emulated/frame.h"
@@ -104,10 +105,12 @@ class ShowInWindow : public testing::Test {
   // quorbel-render's picture of a key wait ("title", "viewer", "logo", "info") over the
   // test's own text; empty when it could not be drawn or read. The renderer draws the whole
   // show's movie too, which takes a while under the sanitizers on a busy machine.
-  WindowPixels renderedPicture(const std::string& name) const {
-    const fs::path pictures = directory_ / "pictures";
+  // `aspect` is quorbel-render's option: "square" (720x400) or "4:3" (720x540).
+  WindowPixels renderedPicture(const std::string& name, const std::string& aspect = "square") const {
+    const fs::path pictures = directory_ / ("pictures-" + std::string(aspect == "4:3" ? "4x3" : aspect));
     if (!fs::exists(pictures / "info.png") &&
-        e2e::runToEnd({Renderer, "--data-dir", directory_.string(), pictures.string()}, 120s) != 0) {
+        e2e::runToEnd({Renderer, "--data-dir", directory_.string(), "--aspect=" + aspect, pictures.string()}, 120s) !=
+            0) {
       return {};
     }
     return readPng(pictures / (name + ".png"));
@@ -224,15 +227,33 @@ TEST_F(ShowInWindow, F11AndAltEnterSwitchToFullScreenAndBack) {
   EXPECT_TRUE(program->running()) << "neither key reaches the show";
 }
 
-TEST_F(ShowInWindow, OpensAtTheFourByThreeOfAVgaMonitorByDefault) {
-  VirtualDisplay display;
-  const auto program = start(display, {"--scale=1"});
-  const std::optional<unsigned long> window = display.waitForWindow(Title);
-  ASSERT_TRUE(window) << standardError();
-  const std::optional<WindowPixels> shown = display.capture(*window);
-  ASSERT_TRUE(shown);
-  EXPECT_EQ(shown->width, 720);
-  EXPECT_EQ(shown->height, 540);
+// `picture` (720x400) resampled as the window shows it at 4:3 in `width` x `height`.
+WindowPixels resampled(const WindowPixels& picture, int width, int height) {
+  render::AreaResampler resampler;
+  resampler.prepare(static_cast<size_t>(width), static_cast<size_t>(height));
+  WindowPixels result{width, height,
+                      std::vector<uint8_t>(static_cast<size_t>(width) * static_cast<size_t>(height) * 3)};
+  resampler.resample(
+      std::span<const platform::Rgb8, render::ScreenPixels>{reinterpret_cast<const platform::Rgb8*>(picture.rgb.data()),
+                                                            render::ScreenPixels},
+      result.rgb.data(), static_cast<size_t>(width) * 3);
+  return result;
+}
+
+// At 720x540 the window shows quorbel-render's 4:3 picture pixel for pixel; at twice that
+// the screen resampled to 1440x1080, not a picture smoothed or repeated by the renderer.
+TEST_F(ShowInWindow, OpensAtTheFourByThreeOfAVgaMonitorByDefaultAsTheRendererDrawsIt) {
+  const WindowPixels title = renderedPicture("title", "4:3");
+  ASSERT_EQ(title.height, 540) << "quorbel-render's 4:3 title picture";
+  const WindowPixels square = renderedPicture("title");
+  ASSERT_EQ(square.height, 400) << "quorbel-render's title picture";
+  for (const auto& [scale, expected] : {std::pair{1, title}, std::pair{2, resampled(square, 1440, 1080)}}) {
+    VirtualDisplay display(1600, 1200);
+    const auto program = start(display, {"--scale=" + std::to_string(scale)});
+    const std::optional<unsigned long> window = display.waitForWindow(Title);
+    ASSERT_TRUE(window) << standardError();
+    EXPECT_EQ(waitForPicture(display, *window, expected), 0u) << "--scale=" << scale;
+  }
 }
 
 struct WindowGone {
