@@ -3,8 +3,8 @@
 // refreshes the machine passes: what the screen held at each refresh is presented at that
 // refresh's wall time (at most once a refresh, and only where it looks different), a frame
 // whose successor is due already is skipped, and the wall clock catches up with the
-// machine's time before the screen is shown anywhere else. The host brings its own clock, sleep and drawing
-// (RefreshScreen); the rules are kept here, once, for every host.
+// machine's time before the screen is shown anywhere else. The host brings its own clock,
+// sleep and drawing (RefreshScreen); the rules are kept here, once, for every host.
 #pragma once
 
 #include <cstdint>
