@@ -81,7 +81,7 @@ class VirtualHost final : public platform::MachineHost, public frontend::Refresh
     advanced_ += micros;
   }
   void sleepFor(platform::EmulatedPc& pc, uint64_t micros) override {
-    sleeps_ += micros > 0 ? 1 : 0;
+    ++sleeps_;
     const uint64_t until = wall_ + micros;
     if (next_ < actions_.size() && actions_[next_].wallMicros <= until) {
       wall_ = std::max(wall_, actions_[next_].wallMicros);
@@ -102,7 +102,8 @@ class VirtualHost final : public platform::MachineHost, public frontend::Refresh
 
   const std::vector<Presented>& presented() const { return presented_; }
   const std::vector<uint64_t>& keyMoments() const { return keyMoments_; }
-  // How often the host slept: each a wake of the process.
+  // How often the host was asked to sleep or to look without sleeping: each a wake of the
+  // process.
   size_t sleeps() const { return sleeps_; }
   // How far the wall clock was moved on, in all: what the show gave up to show keys at once.
   uint64_t advanced() const { return advanced_; }

@@ -52,13 +52,19 @@ void RefreshPacing::keyWaitEnded(const platform::EmulatedPc& pc) {
 }
 
 void RefreshPacing::sleepUntil(platform::EmulatedPc& pc, RefreshScreen& screen, uint64_t machineMicros) {
+  bool slept = false;
   while (true) {
     const uint64_t wall = screen.wallMicros();
     if (wall >= machineMicros || pc.dos().breakRequested()) {
-      screen.sleepFor(pc, 0);  // keys and signals are taken in even when the show runs late
+      // Keys and signals are taken in even when the show runs late; after a sleep they
+      // were, and a look now would only cost a wake-up.
+      if (!slept) {
+        screen.sleepFor(pc, 0);
+      }
       return;
     }
     screen.sleepFor(pc, machineMicros - wall);
+    slept = true;
   }
 }
 

@@ -59,7 +59,8 @@ class RefreshPacing {
   // the screen as it stands has been presented.
   void keyWaitEnded(const platform::EmulatedPc& pc);
   // Sleeps until the wall clock reaches machine time `machineMicros`, or an operating-system
-  // break request arrived; takes in what arrived meanwhile in either case.
+  // break request arrived; takes in what arrived meanwhile in either case, with one look
+  // without waiting when it need not sleep at all.
   static void sleepUntil(platform::EmulatedPc& pc, RefreshScreen& screen, uint64_t machineMicros);
 
  private:

@@ -24,9 +24,6 @@ using platform::MachineClock;
 // A background job learns of its return to the foreground from the SIGCONT that a shell's
 // fg sends; this look now and then is for a terminal handed over without one.
 constexpr int BackgroundRecheckMs = 500;
-// How long after a sleep that ended with nothing to take in a look without waiting is
-// left out: the time a present and the machine's next steps take.
-constexpr std::chrono::microseconds QuietAfterSleep{500};
 
 // The blink of cells is the only change the machine makes by itself (the terminal's own
 // cursor stands in for the emulated one and blinks as the terminal likes): the first
@@ -193,16 +190,9 @@ void TerminalHost::pollOnce(platform::EmulatedPc& pc, int64_t timeoutMicros) {
     }
   }
   const auto writing = static_cast<short>(unsent_.empty() ? 0 : POLLOUT);
-  if (timeoutMicros == 0 && writing == 0 && decoderTimeoutMs < 0 && !frameHeld && WallClock::now() < quietUntil_) {
-    // A sleep ended a moment ago with nothing to take in: a look now would find nothing
-    // either. What comes meanwhile is taken in by the next sleep.
-    handleSignals(pc);
-    return;
-  }
   pollfd ready{device_.lost() ? -1 : device_.fd(), static_cast<short>(POLLIN | writing), 0};
   timespec timeout{static_cast<time_t>(timeoutMicros / 1'000'000), static_cast<long>(timeoutMicros % 1'000'000) * 1000};
   const int result = ::ppoll(&ready, 1, timeoutMicros < 0 ? nullptr : &timeout, &sleepingSignalMask());
-  quietUntil_ = result == 0 && timeoutMicros > 0 ? WallClock::now() + QuietAfterSleep : WallClock::time_point{};
   if (result > 0) {
     if ((ready.revents & POLLIN) != 0) {
       readInput(pc);

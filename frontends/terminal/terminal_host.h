@@ -82,7 +82,6 @@ class TerminalHost final : public platform::MachineHost, private frontend::Refre
   WallClock::time_point wallStart_;
   WallClock::time_point lastInputAt_;
   WallClock::time_point standingDue_{};  // when the terminal's standing is asked anew
-  WallClock::time_point quietUntil_{};   // a look without waiting finds nothing until then
   platform::Frame lastFrame_{};
   bool framePresented_ = false;
   frontend::RefreshPacing pacing_;
