@@ -137,20 +137,27 @@ int refuseCommandLine(std::string_view program, std::string_view error) {
   return UsageExitCode;
 }
 
-std::optional<int> takeCommandLine(const CommandLine& commandLine, const ShowOptions& options,
-                                   const FrontEndDescription& description, int argc, const char* const* argv) {
+std::optional<int> answerCommandLine(const CommandLine& commandLine, std::string_view program, int argc,
+                                     const char* const* argv, const bool& helpWanted, const bool& versionWanted,
+                                     const std::function<std::string()>& help) {
   const std::span<const char* const> arguments(argv + 1, argc > 1 ? static_cast<size_t>(argc - 1) : 0);
   const ParseResult result = commandLine.parse(arguments);
   if (!result.ok) {
-    return refuseCommandLine(description.program, result.error);
+    return refuseCommandLine(program, result.error);
   }
-  if (options.helpWanted) {
-    return writeAnswer(description.program, "help", helpText(commandLine, description));
+  if (helpWanted) {
+    return writeAnswer(program, "help", help());
   }
-  if (options.versionWanted) {
-    return writeAnswer(description.program, "version", versionText(description.program));
+  if (versionWanted) {
+    return writeAnswer(program, "version", versionText(program));
   }
   return std::nullopt;
+}
+
+std::optional<int> takeCommandLine(const CommandLine& commandLine, const ShowOptions& options,
+                                   const FrontEndDescription& description, int argc, const char* const* argv) {
+  return answerCommandLine(commandLine, description.program, argc, argv, options.helpWanted, options.versionWanted,
+                           [&] { return helpText(commandLine, description); });
 }
 
 }  // namespace frontend

@@ -4,6 +4,7 @@
 // CommandLine before it calls takeCommandLine.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,9 +47,14 @@ int writeAnswer(std::string_view program, std::string_view what, std::string_vie
 // returns UsageExitCode.
 int refuseCommandLine(std::string_view program, std::string_view error);
 
-// Parses the arguments after the program's name and answers --help and --version on
-// standard output and a wrong command line with one line on standard error. Returns the
-// exit code when the program should end now, nothing when the show should play.
+// Parses the arguments after the program's name and answers --help (with `help`'s text)
+// and --version on standard output, as addHelpAndVersion's flags ask, and a wrong command
+// line with one line on standard error. Returns the exit code when the program should end
+// now, nothing when it should go on.
+std::optional<int> answerCommandLine(const CommandLine& commandLine, std::string_view program, int argc,
+                                     const char* const* argv, const bool& helpWanted, const bool& versionWanted,
+                                     const std::function<std::string()>& help);
+// answerCommandLine for a program that plays the show, with its help text.
 std::optional<int> takeCommandLine(const CommandLine& commandLine, const ShowOptions& options,
                                    const FrontEndDescription& description, int argc, const char* const* argv);
 

@@ -21,7 +21,6 @@
 #include <fstream>
 #include <iostream>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -219,16 +218,9 @@ int main(int argc, char** argv) {
   frontend::addHelpAndVersion(commandLine, helpWanted, versionWanted);
   commandLine.setOperand(
       {.name = "OUTPUT_DIR", .apply = [&outputDirectory](std::string_view value) { outputDirectory = value; }});
-  const frontend::ParseResult parsed =
-      commandLine.parse(std::span<const char* const>(argv + 1, argc > 1 ? static_cast<size_t>(argc - 1) : 0));
-  if (!parsed.ok) {
-    return frontend::refuseCommandLine(Program, parsed.error);
-  }
-  if (helpWanted) {
-    return frontend::writeAnswer(Program, "help", helpText(commandLine));
-  }
-  if (versionWanted) {
-    return frontend::writeAnswer(Program, "version", frontend::versionText(Program));
+  if (const auto exitCode = frontend::answerCommandLine(commandLine, Program, argc, argv, helpWanted, versionWanted,
+                                                        [&] { return helpText(commandLine); })) {
+    return *exitCode;
   }
   if (outputDirectory.empty()) {
     return frontend::refuseCommandLine(Program, "OUTPUT_DIR is missing");
