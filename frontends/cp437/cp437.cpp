@@ -40,11 +40,19 @@ constexpr bool noGlyphIsAControlCode() {
 }
 static_assert(noGlyphIsAControlCode(), "every cell must go out as a printable glyph");
 
+constexpr bool blanksAreThoseOfTheTable() {
+  for (size_t byte = 0; byte < CodePoints.size(); ++byte) {
+    if (showsBlank(static_cast<uint8_t>(byte)) != (shownCodePoint(byte) == U' ')) {
+      return false;
+    }
+  }
+  return true;
+}
+static_assert(blanksAreThoseOfTheTable(), "showsBlank must name exactly the blanks of the table");
+
 }  // namespace
 
 std::string_view glyph(uint8_t character) { return Glyphs[character].view(); }
-
-bool showsBlank(uint8_t character) { return shownCodePoint(character) == U' '; }
 
 std::optional<uint8_t> upperByteFor(char32_t codePoint) {
   for (size_t byte = 0x80; byte < 0xFF; ++byte) {

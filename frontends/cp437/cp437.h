@@ -15,7 +15,8 @@ namespace cp437 {
 std::string_view glyph(uint8_t character);
 
 // True for the bytes that show no glyph at all (00h, 20h, FFh): only their background.
-bool showsBlank(uint8_t character);
+// Inline, for it is asked of every cell of every frame; the table agrees (cp437.cpp).
+constexpr bool showsBlank(uint8_t character) { return character == 0x00 || character == 0x20 || character == 0xFF; }
 
 // The byte whose glyph is `codePoint`, for the bytes 80h-FFh only: typed characters never
 // turn into control codes this way.

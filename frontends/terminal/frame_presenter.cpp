@@ -416,7 +416,8 @@ void FramePresenter::draw(const platform::Frame& frame, std::string& out) {
                          drawnFrom_.cells == frame.cells && drawnFrom_.inks == inks &&
                          drawnFrom_.blinkOn == frame.blinkOn && drawnFrom_.lines == lines;
   if (!sameCells) {
-    drawCells(frame, inks, lines, out);
+    const bool textMoved = !drawnFrom_.valid || drawnFrom_.cells != frame.cells || drawnFrom_.lines != lines;
+    drawCells(frame, inks, lines, textMoved, out);
     drawnFrom_ = {true, frame.cells, inks, frame.blinkOn, lines};
   }
   shownValid_ = true;
@@ -435,7 +436,8 @@ void FramePresenter::draw(const platform::Frame& frame, std::string& out) {
   }
 }
 
-void FramePresenter::drawCells(const platform::Frame& frame, const Inks& inks, int lines, std::string& out) {
+void FramePresenter::drawCells(const platform::Frame& frame, const Inks& inks, int lines, bool textMoved,
+                               std::string& out) {
   const uint8_t firstRow = firstRow_;
   for (int line = 0; line < lines; ++line) {
     for (uint8_t column = 0; column < ScreenColumns; ++column) {
@@ -443,38 +445,47 @@ void FramePresenter::drawCells(const platform::Frame& frame, const Inks& inks, i
           shownCell(frame, inks, column, static_cast<uint8_t>(line + firstRow), frame.blinkOn);
     }
   }
-  if (shownValid_) {
+  // Only text that moved can be scrolled into place: rows that stayed where they were are
+  // recoloured where they stand.
+  if (shownValid_ && textMoved) {
     scrollMovedRows(out);
+  }
+  size_t remaining = 0;
+  const auto cells = static_cast<size_t>(lines) * ScreenColumns;
+  for (size_t index = 0; index < cells; ++index) {
+    if (wanted_[index] != shown_[index]) {
+      changed_[remaining++] = static_cast<uint16_t>(index);
+    }
   }
   // A 24-bit colour costs up to 19 bytes to set, a 256-colour one up to 11, and a cursor
   // move at most 8: there the cells go out by their colours, each pair set once, the cells
   // of one pair in reading order (a fade step has a few pairs, interleaved all over the
   // picture). Elsewhere a colour costs less than a move, and the cells go in reading order.
   const bool byColours = cellDepth() == ColourDepth::TrueColour || cellDepth() == ColourDepth::Indexed256;
-  const int cells = lines * ScreenColumns;
-  for (int first = 0; first < cells; ++first) {
-    if (wanted_[static_cast<size_t>(first)] == shown_[static_cast<size_t>(first)]) {
-      continue;
-    }
-    ShownCell pair = wanted_[static_cast<size_t>(first)];
-    for (int index = first; index < cells; ++index) {
-      const ShownCell& cell = wanted_[static_cast<size_t>(index)];
-      if (cell == shown_[static_cast<size_t>(index)]) {
+  while (remaining > 0) {
+    // Each pass draws the pair of the first cell still to draw and keeps the others, in
+    // order, for the passes after it.
+    ShownCell pair = wanted_[changed_[0]];
+    size_t kept = 0;
+    int drawnUpTo = 0;  // an erase draws the cells after it too
+    for (size_t k = 0; k < remaining; ++k) {
+      const int index = changed_[k];
+      if (index < drawnUpTo) {
         continue;
       }
+      const ShownCell& cell = wanted_[static_cast<size_t>(index)];
       // A blank shows only its background: it goes with any foreground.
       if (byColours && (cell.background != pair.background ||
                         (cell.glyph != ' ' && pair.glyph != ' ' && cell.foreground != pair.foreground))) {
+        changed_[kept++] = static_cast<uint16_t>(index);
         continue;
       }
       if (pair.glyph == ' ') {
         pair = cell;  // the first glyph of the pair sets its foreground
       }
-      index += drawCell(index, out) - 1;
+      drawnUpTo = index + drawCell(index, out);
     }
-    if (!byColours) {
-      break;
-    }
+    remaining = kept;
   }
 }
 

@@ -88,8 +88,9 @@ class FramePresenter {
   uint8_t shownRows() const;
   // What present() sends, without the marks of a synchronized update.
   void draw(const platform::Frame& frame, std::string& out);
-  // The cells of `frame` that differ from what the terminal shows, in `inks`.
-  void drawCells(const platform::Frame& frame, const Inks& inks, int lines, std::string& out);
+  // The cells of `frame` that differ from what the terminal shows, in `inks`; `textMoved`
+  // when the screen's characters and attributes are not those last drawn.
+  void drawCells(const platform::Frame& frame, const Inks& inks, int lines, bool textMoved, std::string& out);
   // Draws the wanted cell at `index` (row by row), or the run of blanks it begins as one
   // erase; returns how many cells it drew.
   int drawCell(int index, std::string& out);
@@ -119,6 +120,7 @@ class FramePresenter {
   bool paletteInUse_;  // cells are drawn in the 16 slots, whose colours follow the DAC
   Cells shown_{};
   Cells wanted_{};  // the frame being presented, kept here rather than on the stack
+  std::array<uint16_t, ScreenColumns * ScreenRows> changed_{};  // cells still to draw, in reading order
   // What the cells last drawn were made of.
   struct DrawnFrom {
     bool valid = false;

@@ -3,13 +3,6 @@
 
 namespace platform {
 
-void EmulatedPc::spend(uint64_t micros) {
-  if (clock_.advance(micros) && host_ != nullptr) {
-    host_->onRefresh(*this);
-  }
-  dos_.deliverBreakRequest();
-}
-
 void EmulatedPc::waitForKey() {
   dos_.deliverBreakRequest();
   if (host_ == nullptr) {

@@ -41,8 +41,16 @@ class EmulatedPc {
   MachineHost* host() const { return host_; }
 
   // Time the machine spends: the clock moves on, the host sees every refresh passed, and an
-  // operating-system break request is delivered.
-  void spend(uint64_t micros);
+  // operating-system break request is delivered. Inline, for every palette port access
+  // spends time.
+  void spend(uint64_t micros) {
+    if (clock_.advance(micros) && host_ != nullptr) {
+      host_->onRefresh(*this);
+    }
+    if (dos_.breakRequested()) {
+      dos_.deliverBreakRequest();
+    }
+  }
   void waitForKey();
   // A key wait is answered: a key is typed, or a break is marked or requested.
   bool keyWaitAnswered() const { return keyboard_.hasKey() || keyboard_.breakMarked() || dos_.breakRequested(); }

@@ -16,15 +16,20 @@ class MachineClock {
   static constexpr uint64_t PortAccessMicros = 1;
 
   uint64_t nowMicros() const { return nowMicros_; }
-  // True when the advance crossed at least one display refresh.
+  // True when the advance crossed at least one display refresh. Asked at every palette
+  // port access: the next refresh's start is kept rather than computed each time.
   bool advance(uint64_t micros) {
-    const uint64_t before = refreshIndex();
     nowMicros_ += micros;
-    return refreshIndex() != before;
+    if (nowMicros_ < nextRefreshMicros_) {
+      return false;
+    }
+    nextRefreshMicros_ = refreshStartMicros(refreshIndex() + 1);
+    return true;
   }
   void moveTo(uint64_t micros) {
     if (micros > nowMicros_) {
       nowMicros_ = micros;
+      nextRefreshMicros_ = refreshStartMicros(refreshIndex() + 1);
     }
   }
 
@@ -37,6 +42,7 @@ class MachineClock {
 
  private:
   uint64_t nowMicros_ = 0;
+  uint64_t nextRefreshMicros_ = refreshStartMicros(1);
 };
 
 }  // namespace platform

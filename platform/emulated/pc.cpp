@@ -13,16 +13,18 @@ constexpr bool isPalettePort(uint16_t port) { return port >= DacReadIndexPort &&
 }  // namespace
 
 void portOut(uint16_t port, uint8_t value) {
-  pc().adapter().writePort(port, value);
+  EmulatedPc& machine = pc();
+  machine.adapter().writePort(port, value);
   if (isPalettePort(port)) {
-    pc().spend(MachineClock::PortAccessMicros);
+    machine.spend(MachineClock::PortAccessMicros);
   }
 }
 
 uint8_t portIn(uint16_t port) {
-  const uint8_t value = pc().adapter().readPort(port);
+  EmulatedPc& machine = pc();
+  const uint8_t value = machine.adapter().readPort(port);
   if (isPalettePort(port)) {
-    pc().spend(MachineClock::PortAccessMicros);
+    machine.spend(MachineClock::PortAccessMicros);
   }
   return value;
 }
