@@ -198,23 +198,33 @@ TEST(RefreshPacing, SkipsAScreenWhoseSuccessorIsDueAlready) {
 }
 
 TEST(RefreshPacing, PresentsTheFirstChangeAfterAKeyWaitAtOnceAndTheLaterOnesAtTheirRefreshes) {
-  constexpr uint64_t KeyAt = 1'000'500;  // between refreshes 70 and 71
-  VirtualHost host;
-  host.at(KeyAt, [](platform::EmulatedPc& pc) { pc.keyboard().press(platform::KeyStroke::character(' ')); });
-  ASSERT_EQ(run(host, &stepsAfterAKey), testing_support::exited(0));
+  // The wait begins at 100 ms, in refresh 7, the refresh of the screen's last change.
+  const struct {
+    const char* name;
+    uint64_t keyAt;
+  } cases[] = {
+      {"long after the wait began, between refreshes 70 and 71", 1'000'500},
+      {"20 ms after the wait began, in the refresh after its screen's", 120'000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    VirtualHost host;
+    host.at(c.keyAt, [](platform::EmulatedPc& pc) { pc.keyboard().press(platform::KeyStroke::character(' ')); });
+    ASSERT_EQ(run(host, &stepsAfterAKey), testing_support::exited(0));
 
-  EXPECT_EQ(host.firstPresentFrom(KeyAt), KeyAt) << "the first step waited for the display's next refresh";
-  // It cost the show what was left of the refresh the key came in, and no more.
-  EXPECT_EQ(host.advanced(), atRefresh(71) - KeyAt);
-  // The later steps keep the rhythm of the refreshes, which the wall clock follows now.
-  size_t later = 0;
-  for (const VirtualHost::Presented& shown : host.presented()) {
-    if (shown.realMicros > KeyAt) {
-      EXPECT_EQ(shown.wallMicros, atRefresh(MachineClock::refreshIndexAt(shown.wallMicros)));
-      ++later;
+    EXPECT_EQ(host.firstPresentFrom(c.keyAt), c.keyAt) << "the first step waited for the display's next refresh";
+    // It cost the show what was left of the refresh the key came in, and no more.
+    EXPECT_EQ(host.advanced(), atRefresh(MachineClock::refreshIndexAt(c.keyAt) + 1) - c.keyAt);
+    // The later steps keep the rhythm of the refreshes, which the wall clock follows now.
+    size_t later = 0;
+    for (const VirtualHost::Presented& shown : host.presented()) {
+      if (shown.realMicros > c.keyAt) {
+        EXPECT_EQ(shown.wallMicros, atRefresh(MachineClock::refreshIndexAt(shown.wallMicros)));
+        ++later;
+      }
     }
+    EXPECT_EQ(later, 2u);
   }
-  EXPECT_EQ(later, 2u);
 }
 
 TEST(RefreshPacing, KeepsTheRhythmAfterAKeyWaitAnsweredByAKeyTypedAhead) {

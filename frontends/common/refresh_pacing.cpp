@@ -45,9 +45,11 @@ void RefreshPacing::catchUp(platform::EmulatedPc& pc, RefreshScreen& screen) {
 }
 
 void RefreshPacing::keyWaitEnded(const platform::EmulatedPc& pc) {
-  // A wait answered by a key typed ahead was no idle stretch: the rhythm goes on as it was.
+  // The screen last changed at the handled refresh: a key from the next refresh on came
+  // after an idle stretch of a refresh at least. A wait answered by a key typed ahead ends
+  // in the same refresh, and the rhythm goes on as it was.
   const uint64_t refresh = pc.clock().refreshIndex();
-  idleBeforeNextChange_ = idleBeforeNextChange_ || refresh > handledRefresh_ + 1;
+  idleBeforeNextChange_ = idleBeforeNextChange_ || refresh > handledRefresh_;
   handledRefresh_ = refresh;
 }
 

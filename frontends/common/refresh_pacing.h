@@ -45,10 +45,10 @@ class RefreshPacing {
   // clock: nothing it does shows before the next refresh, where the host sleeps anyway, so
   // a fade's step costs the host one wake, not two.
   //
-  // The first refresh after a key wait that lasted longer than a refresh is presented at
-  // once: the wall clock moves on to its time, so that a key shows without waiting for the
-  // display's next refresh (the show gives up at most one refresh per key wait for it, and
-  // later changes keep the rhythm).
+  // The first refresh after a key that came a refresh or more after the screen last changed
+  // is presented at once: the wall clock moves on to its time, so that a key shows without
+  // waiting for the display's next refresh (the show gives up at most one refresh per key
+  // wait for it, and later changes keep the rhythm).
   // An operating-system break request (a second Ctrl-C, a signal) cuts every sleep short,
   // so that it ends the show within a refresh even in the middle of a long pause.
   void onRefresh(platform::EmulatedPc& pc, RefreshScreen& screen);
