@@ -34,6 +34,7 @@ class VirtualHost final : public platform::MachineHost, public frontend::Refresh
     uint64_t wallMicros;  // as the host's clock reads
     uint64_t realMicros;  // as time really passed
     bool blinkOn;
+    bool changed;  // what the screen shows changed
   };
   struct Action {
     uint64_t wallMicros;
@@ -90,7 +91,14 @@ class VirtualHost final : public platform::MachineHost, public frontend::Refresh
     }
     wall_ = until;
   }
-  void present(const platform::Frame& frame) override { presented_.push_back({wall_, realMicros(), frame.blinkOn}); }
+  // Like a text-mode screen, it shows only the cells and the DAC entries 0 to 63.
+  void present(const platform::Frame& frame) override {
+    const bool changed = presented_.empty() || frame.cells != shown_.cells || frame.blinkOn != shown_.blinkOn ||
+                         !std::equal(frame.dac.begin(), frame.dac.begin() + ShownDacEntries, shown_.dac.begin());
+    shown_ = frame;
+    presented_.push_back({wall_, realMicros(), frame.blinkOn, changed});
+  }
+  bool lastPresentChangedTheScreen() const override { return presented_.back().changed; }
   std::optional<uint64_t> nextBlinkChange(const platform::Frame& frame, uint64_t refresh) const override {
     for (size_t offset = 1; offset < frame.cells.size(); offset += 2) {
       if (platform::attributeBlinks(frame.cells[offset])) {
@@ -109,10 +117,11 @@ class VirtualHost final : public platform::MachineHost, public frontend::Refresh
   uint64_t advanced() const { return advanced_; }
   // The wall clock less what it was moved on: the time that really passed.
   uint64_t realMicros() const { return wall_ - advanced_; }
-  // When the first present at or after `realMicros` came.
-  std::optional<uint64_t> firstPresentFrom(uint64_t realMicros) const {
+  // When the first present at or after `realMicros` came, or the first that changed the
+  // screen.
+  std::optional<uint64_t> firstPresentFrom(uint64_t realMicros, bool changing = false) const {
     for (const Presented& shown : presented_) {
-      if (shown.realMicros >= realMicros) {
+      if (shown.realMicros >= realMicros && (shown.changed || !changing)) {
         return shown.realMicros;
       }
     }
@@ -131,6 +140,8 @@ class VirtualHost final : public platform::MachineHost, public frontend::Refresh
   size_t sleeps_ = 0;
   std::vector<uint64_t> keyMoments_;  // when they came, in real time
   std::vector<Presented> presented_;
+  static constexpr size_t ShownDacEntries = 64;
+  platform::Frame shown_{};
 };
 
 // The refreshes' own wall times, for a host whose clock was never moved on.
@@ -159,6 +170,23 @@ void showBlinkingCell() {
     }
     platform::delayMs(40);
   }
+  platform::dosTerminate(0);
+}
+
+void setDacEntry(uint8_t entry, uint8_t level) {
+  platform::portOut(platform::DacWriteIndexPort, entry);
+  for (int component = 0; component < 3; ++component) {
+    platform::portOut(platform::DacDataPort, level);
+  }
+}
+
+// A key wait, then a step that writes an entry no cell shows before one that shows.
+[[noreturn]] void hiddenEntryFirstAfterAKey() {
+  platform::delayMs(100);
+  (void)platform::readKey();
+  setDacEntry(200, 30);
+  setDacEntry(7, 30);
+  platform::delayMs(40);
   platform::dosTerminate(0);
 }
 
@@ -225,6 +253,22 @@ TEST(RefreshPacing, PresentsTheFirstChangeAfterAKeyWaitAtOnceAndTheLaterOnesAtTh
     }
     EXPECT_EQ(later, 2u);
   }
+}
+
+// The key comes two port accesses before a refresh: that refresh finds only the hidden entry
+// begun, and the step shows at the next one, which is presented at once all the same.
+TEST(RefreshPacing, PresentsTheFirstChangeThatShowsAtOnceWhenTheRefreshAfterTheKeyShowsNone) {
+  const uint64_t keyAt = atRefresh(71) - 2 * MachineClock::PortAccessMicros;
+  VirtualHost host;
+  host.at(keyAt, [](platform::EmulatedPc& pc) { pc.keyboard().press(platform::KeyStroke::character(' ')); });
+  ASSERT_EQ(run(host, &hiddenEntryFirstAfterAKey), testing_support::exited(0));
+
+  ASSERT_TRUE(host.firstPresentFrom(keyAt).has_value());
+  ASSERT_TRUE(host.firstPresentFrom(keyAt, true).has_value());
+  EXPECT_LT(*host.firstPresentFrom(keyAt), *host.firstPresentFrom(keyAt, true)) << "a refresh showed nothing new";
+  EXPECT_LE(*host.firstPresentFrom(keyAt, true) - keyAt, 2 * MachineClock::PortAccessMicros)
+      << "the step waited for the display's next refresh";
+  EXPECT_LE(host.advanced(), RefreshMicros);
 }
 
 TEST(RefreshPacing, KeepsTheRhythmAfterAKeyWaitAnsweredByAKeyTypedAhead) {

@@ -13,14 +13,16 @@ void RefreshPacing::onRefresh(platform::EmulatedPc& pc, RefreshScreen& screen) {
   const uint64_t current = pc.clock().refreshIndex();
   platform::Frame frame = platform::captureFrame(pc);
   uint64_t refresh = std::min(handledRefresh_ + 1, current);
-  if (idleBeforeNextChange_) {
-    idleBeforeNextChange_ = false;
+  if (keyCreditMicros_ > 0) {
     const uint64_t due = MachineClock::refreshStartMicros(refresh);
     const uint64_t wall = screen.wallMicros();
     if (due > wall) {
-      screen.advanceWallClock(due - wall);
+      const uint64_t step = std::min(due - wall, keyCreditMicros_);
+      screen.advanceWallClock(step);
+      keyCreditMicros_ -= step;
     }
   }
+  bool screenChanged = false;
   while (!pc.dos().breakRequested()) {
     const std::optional<uint64_t> change = screen.nextBlinkChange(frame, refresh);
     const bool lastPoint = !change || *change > current;
@@ -31,11 +33,15 @@ void RefreshPacing::onRefresh(platform::EmulatedPc& pc, RefreshScreen& screen) {
     if (!pc.dos().breakRequested() && screen.wallMicros() < successorDue) {
       platform::setBlinkPhases(frame, refresh);
       screen.present(frame);
+      screenChanged = screenChanged || screen.lastPresentChangedTheScreen();
     }
     if (lastPoint) {
       break;
     }
     refresh = *change;
+  }
+  if (screenChanged) {
+    keyCreditMicros_ = 0;
   }
   handledRefresh_ = current;
 }
@@ -49,7 +55,9 @@ void RefreshPacing::keyWaitEnded(const platform::EmulatedPc& pc) {
   // after an idle stretch of a refresh at least. A wait answered by a key typed ahead ends
   // in the same refresh, and the rhythm goes on as it was.
   const uint64_t refresh = pc.clock().refreshIndex();
-  idleBeforeNextChange_ = idleBeforeNextChange_ || refresh > handledRefresh_;
+  if (refresh > handledRefresh_) {
+    keyCreditMicros_ = MachineClock::refreshStartMicros(1);
+  }
   handledRefresh_ = refresh;
 }
 

@@ -28,6 +28,9 @@ class RefreshScreen {
   virtual void sleepFor(platform::EmulatedPc& pc, uint64_t micros) = 0;
   // Shows `frame`; its blink phases are those of the refresh it stands for.
   virtual void present(const platform::Frame& frame) = 0;
+  // Whether the last present changed what the screen shows: a palette entry that no cell
+  // shows changes nothing, for one. A screen that does not tell has always changed.
+  virtual bool lastPresentChangedTheScreen() const { return true; }
   // The first refresh after `refresh` at which `frame` looks different on this screen by
   // blinking alone; nothing when it never does.
   virtual std::optional<uint64_t> nextBlinkChange(const platform::Frame& frame, uint64_t refresh) const = 0;
@@ -45,10 +48,12 @@ class RefreshPacing {
   // clock: nothing it does shows before the next refresh, where the host sleeps anyway, so
   // a fade's step costs the host one wake, not two.
   //
-  // The first refresh after a key that came a refresh or more after the screen last changed
-  // is presented at once: the wall clock moves on to its time, so that a key shows without
-  // waiting for the display's next refresh (the show gives up at most one refresh per key
-  // wait for it, and later changes keep the rhythm).
+  // The first change after a key that came a refresh or more after the screen last changed
+  // is presented at once: the wall clock moves on to its refresh's time, so that a key
+  // shows without waiting for the display's next refresh. The show gives up at most one
+  // refresh per key wait for it, spent on the refreshes up to the first that changes the
+  // screen (a fade's step can begin with entries no cell shows); later changes keep the
+  // rhythm.
   // An operating-system break request (a second Ctrl-C, a signal) cuts every sleep short,
   // so that it ends the show within a refresh even in the middle of a long pause.
   void onRefresh(platform::EmulatedPc& pc, RefreshScreen& screen);
@@ -65,7 +70,8 @@ class RefreshPacing {
 
  private:
   uint64_t handledRefresh_ = 0;
-  bool idleBeforeNextChange_ = false;
+  // How far the wall clock may still be moved on to show the change after a key at once.
+  uint64_t keyCreditMicros_ = 0;
 };
 
 }  // namespace frontend

@@ -379,6 +379,7 @@ void TerminalHost::present(const platform::Frame& frame) {
     lastFrame_ = frame;
   }
   framePresented_ = true;
+  lastPresentChanged_ = true;  // unless it goes out now and finds nothing to change
   if (suspended_) {
     return;  // drawn when the terminal is taken back
   }
@@ -393,6 +394,7 @@ void TerminalHost::present(const platform::Frame& frame) {
     bellPending_ = false;
   }
   presenter_.present(frame, output_);
+  lastPresentChanged_ = !output_.empty();
   if (!output_.empty()) {
     unsent_.swap(output_);
     sendUnsent();

@@ -67,6 +67,7 @@ class TerminalHost final : public platform::MachineHost, private frontend::Refre
   // link has not yet carried it: then it waits, and only the newest frame goes out once
   // the terminal is ready, so a slow link thins the frames out instead of falling behind.
   void present(const platform::Frame& frame) override;
+  bool lastPresentChangedTheScreen() const override { return lastPresentChanged_; }
   // Hands the terminal what it takes now of the frames' bytes, without waiting.
   void sendUnsent();
   // Clears the screen for the show and hides the cursor.
@@ -84,6 +85,7 @@ class TerminalHost final : public platform::MachineHost, private frontend::Refre
   WallClock::time_point standingDue_{};  // when the terminal's standing is asked anew
   platform::Frame lastFrame_{};
   bool framePresented_ = false;
+  bool lastPresentChanged_ = true;  // the last present sent the terminal something
   frontend::RefreshPacing pacing_;
   bool suspendWanted_ = false;
   bool begun_ = false;      // the screen was cleared for the show
