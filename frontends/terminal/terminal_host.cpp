@@ -149,6 +149,12 @@ void TerminalHost::release(const platform::Frame& frame) {
     (void)device_.writeAvailable(unsent_);
   }
   unsent_.clear();
+  // What went out answers the show's last key, and the rest of the way out (the modes, the
+  // process's end) may wait for it: a moment's sleep lets the terminal's side, or the
+  // kernel's worker that carries the bytes to it, run first where it shares this processor,
+  // rather than once the process has ended (a millisecond or more, on a busy machine).
+  const timespec moment{0, 1000};
+  (void)::nanosleep(&moment, nullptr);
   device_.restoreModes();
   released_ = true;
 }
