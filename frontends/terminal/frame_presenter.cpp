@@ -412,12 +412,11 @@ void FramePresenter::draw(const platform::Frame& frame, std::string& out) {
   const int lines = std::min<int>(shownRows(), ScreenRows - firstRow);
   // After a draw the terminal shows every wanted cell: from the same cells in the same
   // inks the same cells come again (a fade step in palette mode), and nothing is to do.
-  const bool sameCells = shownValid_ && !(slotsSent && capabilities_.paletteShowsOnRedraw) && drawnFrom_.valid &&
-                         drawnFrom_.cells == frame.cells && drawnFrom_.inks == inks &&
-                         drawnFrom_.blinkOn == frame.blinkOn && drawnFrom_.lines == lines;
+  const bool sameText = drawnFrom_.valid && drawnFrom_.lines == lines && drawnFrom_.cells == frame.cells;
+  const bool sameCells = shownValid_ && !(slotsSent && capabilities_.paletteShowsOnRedraw) && sameText &&
+                         drawnFrom_.inks == inks && drawnFrom_.blinkOn == frame.blinkOn;
   if (!sameCells) {
-    const bool textMoved = !drawnFrom_.valid || drawnFrom_.cells != frame.cells || drawnFrom_.lines != lines;
-    drawCells(frame, inks, lines, textMoved, out);
+    drawCells(frame, inks, lines, !sameText, out);
     drawnFrom_ = {true, frame.cells, inks, frame.blinkOn, lines};
   }
   shownValid_ = true;
