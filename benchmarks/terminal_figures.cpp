@@ -21,6 +21,7 @@
 #include <iterator>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -132,8 +133,11 @@ constexpr std::array<size_t, 3> PictureWaits{0, 2, 3};
 constexpr const char* DeviceAttributes = "\x1b[?62c";
 
 // Shows started side by side: a pseudo-terminal opened while another show forks would
-// leak into that show's program.
-std::mutex starting;
+// leak into that show's program. Nor does a show start while a key is being timed: the
+// fork copies this process's page tables under its memory lock, and the thread waiting
+// for the key's answer would stall on that lock (a trace showed up to 0.7 ms), a delay
+// of this reader's own that the figures would count as the program's.
+std::shared_mutex starting;
 
 class ShowInRelay {
  public:
@@ -188,7 +192,7 @@ class ShowInRelay {
   }
   static std::unique_ptr<testing_terminal::PtyRelay> start(const std::string& program, const Form& form,
                                                            const std::string& directory) {
-    const std::lock_guard<std::mutex> lock(starting);
+    const std::lock_guard<std::shared_mutex> lock(starting);
     return std::make_unique<testing_terminal::PtyRelay>(program, std::vector<std::string>{form.argument}, directory,
                                                         "xterm-256color", true);
   }
@@ -266,6 +270,7 @@ ScheduleResult runOnSchedule(const std::string& program, const std::string& text
 // let pass until the program has been quiet for `quiet`.
 double keyDelayMs(ShowInRelay& show, const char* key, std::chrono::milliseconds quiet) {
   testing_terminal::PtyRelay& relay = show.relay();
+  std::shared_lock<std::shared_mutex> timing(starting);
   const size_t seen = relay.bytesReceived();
   const Clock::time_point typed = Clock::now();
   relay.type(key);
@@ -273,6 +278,7 @@ double keyDelayMs(ShowInRelay& show, const char* key, std::chrono::milliseconds 
     show.open_ = relay.take(1, 100) && show.open_;
   }
   const double delay = std::chrono::duration<double, std::milli>(Clock::now() - typed).count();
+  timing.unlock();
   Clock::time_point quietFrom = Clock::now();
   while (Clock::now() - quietFrom < quiet && show.open_) {
     const size_t before = relay.bytesReceived();
@@ -388,7 +394,12 @@ int main(int argc, char** argv) {
   const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
   const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
   const int showsWithWaits = argc > 4 ? std::max(1, std::atoi(argv[4])) : 200;
-  const int sideBySide = argc > 5 ? std::max(1, std::atoi(argv[5])) : 40;
+  // One show fewer than the processors: every show and the thread reading it find one
+  // free. With more, a woken reader (or the kernel's worker carrying a key to the
+  // program) can wait behind another show's start or end for as much as a millisecond,
+  // and the figures would measure the crowd rather than the program.
+  const int processors = static_cast<int>(std::thread::hardware_concurrency());
+  const int sideBySide = argc > 5 ? std::max(1, std::atoi(argv[5])) : std::max(1, processors - 1);
   const Form forms[] = {
       {"palette", "--colour=palette", {ColourDepth::Indexed256, PaletteControl::Osc4, true}},
       {"24bit", "--colour=24bit", {ColourDepth::TrueColour, PaletteControl::None, true}},
