@@ -135,8 +135,8 @@ constexpr const char* DeviceAttributes = "\x1b[?62c";
 // Shows started side by side: a pseudo-terminal opened while another show forks would
 // leak into that show's program. Nor does a show start while a key is being timed: the
 // fork copies this process's page tables under its memory lock, and the thread waiting
-// for the key's answer would stall on that lock (a trace showed up to 0.7 ms), a delay
-// of this reader's own that the figures would count as the program's.
+// for the key's answer would stall on that lock: a delay of this reader's own that the
+// figures would count as the program's.
 std::shared_mutex starting;
 
 class ShowInRelay {
@@ -396,8 +396,8 @@ int main(int argc, char** argv) {
   const int showsWithWaits = argc > 4 ? std::max(1, std::atoi(argv[4])) : 200;
   // One show fewer than the processors: every show and the thread reading it find one
   // free. With more, a woken reader (or the kernel's worker carrying a key to the
-  // program) can wait behind another show's start or end for as much as a millisecond,
-  // and the figures would measure the crowd rather than the program.
+  // program) can wait behind another show's start or end, and the figures would measure
+  // the crowd rather than the program.
   const int processors = static_cast<int>(std::thread::hardware_concurrency());
   const int sideBySide = argc > 5 ? std::max(1, std::atoi(argv[5])) : std::max(1, processors - 1);
   const Form forms[] = {
