@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-2.0-or-later
-# scripts/build on a tiny project of its own: the packages of its preset asked for first,
-# one line for each step it takes, nothing when the build is up to date, and a broken
-# source's compiler errors with a failing exit code.
+# scripts/build on a tiny project of its own: the packages of its preset asked for first
+# (none for named targets, which are the caller's), one line for each step it takes,
+# nothing when the build is up to date, and a broken source's compiler errors with a
+# failing exit code.
 #   build_script_test.sh SCRIPT
 set -euo pipefail
 script="$1"
@@ -45,6 +46,9 @@ said="$("$project/scripts/build" p 2>&1)" || fail "an up-to-date build failed: $
 said="$("$project/scripts/build" release 2>&1)" || fail "a release build failed: $said"
 [ "$(cat "$project/groups-asked-for" 2>/dev/null)" = "play render window" ] ||
   fail "the release build asked for the groups '$(cat "$project/groups-asked-for" 2>/dev/null)', not 'play render window'"
+rm "$project/groups-asked-for"
+said="$("$project/scripts/build" release tiny 2>&1)" || fail "a release build of one target failed: $said"
+[ ! -e "$project/groups-asked-for" ] || fail "a build of a named target asked for $(cat "$project/groups-asked-for")"
 
 echo 'int main() { return undeclared_name; }' >"$project/main.cpp"
 status=0
