@@ -22,7 +22,9 @@ report_ctest_counts() {
   mapfile -t skipped_tests < <(awk '
     /^The following tests did not run:$/ { listing = 1; next }
     listing && /^[[:space:]]*[0-9]+ - .* \((Skipped|Disabled)\)$/ {
-      sub(/^[[:space:]]*[0-9]+ - /, ""); sub(/ \((Skipped|Disabled)\)$/, ""); print; next
+      sub(/^[[:space:]]*[0-9]+ - /, ""); sub(/ \((Skipped|Disabled)\)$/, "")
+      sub(/  # GetParam\(\) = .*$/, "")   # a parameter, which the name ends with already
+      print; next
     }
     { listing = 0 }' "$1")
   local which=""
