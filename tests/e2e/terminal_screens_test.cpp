@@ -165,6 +165,9 @@ TEST_P(TerminalScreens, ShowsTheTitleFadeAndKeyWaitsAndGivesThePaletteBack) {
   const TerminalCase& terminalCase = GetParam();
   const std::string name = e2e::nameOf(terminalCase.setup);
   if (const std::optional<std::string> missing = e2e::missingProgramOf(terminalCase.setup)) {
+    if (testing_support::runningInCi()) {
+      FAIL() << *missing << " was not found when the tests were built, and CI runs every case";
+    }
     GTEST_SKIP() << *missing << " was not found when the tests were built";
   }
   // Should the X server go away, Xlib says so and ends the test rather than a write to

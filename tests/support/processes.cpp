@@ -6,7 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -78,6 +81,17 @@ bool waitUntil(const std::function<bool()>& ready, std::chrono::milliseconds lim
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
+}
+
+bool runningInCi() {
+  const char* ci = std::getenv("CI");
+  if (ci == nullptr) {
+    return false;
+  }
+  std::string value(ci);
+  std::transform(value.begin(), value.end(), value.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return value == "true" || value == "1";
 }
 
 }  // namespace testing_support
