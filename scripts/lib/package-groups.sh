@@ -12,7 +12,8 @@ preset_package_groups() {
     fuzz) echo play fuzz ;;
     web) echo play render web ;;
     dos) echo play dos ;;
-    dosbox) echo play render test dos dos-test ;;
-    linux-console) echo play render test linux-console ;;
+    # Both inherit the ci preset, whose configuration under CI wants every test group's tools.
+    dosbox) echo play render test window window-test terminals dos dos-test ;;
+    linux-console) echo play render test window window-test terminals linux-console ;;
   esac
 }
