@@ -6,6 +6,7 @@
 # standard output. The exit statuses --help lists are those its man page lists. A text
 # file's name is written only with its controls escaped.
 #   program_answers_test.sh PROGRAM MAN_PAGE_SOURCE [PROGRAM MAN_PAGE_SOURCE]...
+# shellcheck disable=SC2015 # "check && check || fail" is meant: it fails when either check does
 set -uo pipefail
 failures=0
 fail() {

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -90,7 +91,7 @@ class ScreenModel {
         ++bells_;
         ++i;
       } else if (byte < 0x20 || byte == 0x7f) {
-        faults_.push_back("control byte " + std::to_string(byte));
+        faults_.emplace_back("control byte " + std::to_string(byte));
         ++i;
       } else {
         const size_t length = utf8::sequenceLength(byte);
@@ -108,13 +109,13 @@ class ScreenModel {
 
   // A cell as it shows now: indexed colours through the current palette.
   ModelCell cell(int column, int row) const {
-    const RawCell& raw = cells_[static_cast<size_t>(row * columns_ + column)];
+    const RawCell& raw = cells_[static_cast<size_t>(row) * static_cast<size_t>(columns_) + static_cast<size_t>(column)];
     return {raw.glyph, resolve(raw.foreground), resolve(raw.background)};
   }
   std::string rowText(int row) const {
     std::string text;
     for (int column = 0; column < columns_; ++column) {
-      text += cells_[static_cast<size_t>(row * columns_ + column)].glyph;
+      text += cells_[static_cast<size_t>(row) * static_cast<size_t>(columns_) + static_cast<size_t>(column)].glyph;
     }
     return text;
   }
@@ -185,7 +186,9 @@ class ScreenModel {
     }
     return cell;
   }
-  RawCell& at(int column, int row) { return cells_[static_cast<size_t>(row * columns_ + column)]; }
+  RawCell& at(int column, int row) {
+    return cells_[static_cast<size_t>(row) * static_cast<size_t>(columns_) + static_cast<size_t>(column)];
+  }
 
   void put(std::string glyph) {
     if (pendingWrap_) {
@@ -262,7 +265,7 @@ class ScreenModel {
     if (start + 1 < bytes.size() && bytes[start + 1] == ']') {
       return operatingSystemCommand(bytes, start + 2);
     }
-    faults_.push_back("escape without [ or ]");
+    faults_.emplace_back("escape without [ or ]");
     return start + 1;
   }
 
@@ -296,7 +299,7 @@ class ScreenModel {
       const int green = hexByte(bytes, i + 4);
       const int blue = hexByte(bytes, i + 6);
       if (slot < 0 || red < 0 || green < 0 || blue < 0) {
-        faults_.push_back("malformed ESC ] P");
+        faults_.emplace_back("malformed ESC ] P");
         return i + 1;
       }
       setSlot(slot, {static_cast<uint8_t>(red), static_cast<uint8_t>(green), static_cast<uint8_t>(blue)});
@@ -304,7 +307,7 @@ class ScreenModel {
     }
     const size_t end = bytes.find("\x1b\\", i);
     if (end == std::string_view::npos) {
-      faults_.push_back("unfinished OSC");
+      faults_.emplace_back("unfinished OSC");
       return bytes.size();
     }
     const std::string_view body = bytes.substr(i, end - i);
@@ -313,14 +316,14 @@ class ScreenModel {
     } else if (body.substr(0, 4) == "104;") {
       const int slot = std::stoi(std::string(body.substr(4)));
       if (slot < 0 || slot >= static_cast<int>(ModelDefaultSlots.size())) {
-        faults_.push_back("slot reset out of range");
+        faults_.emplace_back("slot reset out of range");
       } else {
         palette_[static_cast<size_t>(slot)] = ModelDefaultSlots[static_cast<size_t>(slot)];
       }
     } else if (body.substr(0, 2) == "4;") {
       paletteCommand(body.substr(2));
     } else {
-      faults_.push_back("unknown OSC " + std::string(body));
+      faults_.emplace_back("unknown OSC " + std::string(body));
     }
     return end + 2;
   }
@@ -342,7 +345,7 @@ class ScreenModel {
       }
       const std::optional<platform::Rgb8> rgb = parseColour(colour);
       if (!rgb || slot < 0 || slot > 255) {
-        faults_.push_back("malformed OSC 4 colour " + std::string(slotText) + ";" + std::string(colour));
+        faults_.emplace_back("malformed OSC 4 colour " + std::string(slotText) + ";" + std::string(colour));
         return;
       }
       setSlot(slot, *rgb);
@@ -392,7 +395,7 @@ class ScreenModel {
     }
     numbers.push_back(number.empty() ? 0 : std::stoi(number));
     if (i >= bytes.size()) {
-      faults_.push_back("unfinished sequence");
+      faults_.emplace_back("unfinished sequence");
       return i;
     }
     const char final = bytes[i];
@@ -412,19 +415,19 @@ class ScreenModel {
     } else if (final == 'J' && numbers == std::vector<int>{2}) {
       std::fill(cells_.begin(), cells_.end(), blank());
     } else if (final == 'J' && !anyNumber) {
-      std::fill(cells_.begin() + row_ * columns_ + column_, cells_.end(), blank());
+      std::fill(cells_.begin() + static_cast<std::ptrdiff_t>(row_) * columns_ + column_, cells_.end(), blank());
     } else if (final == 'r') {
       marginTop_ = anyNumber ? std::max(1, numbers[0]) - 1 : 0;
       marginBottom_ = anyNumber && numbers.size() > 1 && numbers[1] > 0 ? numbers[1] - 1 : rows_ - 1;
       if (marginTop_ >= marginBottom_ || marginBottom_ >= rows_) {
-        faults_.push_back("bad scroll margins");
+        faults_.emplace_back("bad scroll margins");
         marginTop_ = 0;
         marginBottom_ = rows_ - 1;
       }
       row_ = column_ = 0;
     } else if (final == 'M' || final == 'L') {
       if (row_ < marginTop_ || row_ > marginBottom_) {
-        faults_.push_back("line insert or delete outside the margins");
+        faults_.emplace_back("line insert or delete outside the margins");
       } else if (final == 'M') {
         deleteLinesAt(row_, count);
       } else {
@@ -486,7 +489,7 @@ class ScreenModel {
         background_ = {Ink::Kind::Indexed, {}, code - 100 + 8};
       } else {
         // Bold and dim among them: terminals differ on what they do to a colour.
-        faults_.push_back("unknown SGR " + std::to_string(code));
+        faults_.emplace_back("unknown SGR " + std::to_string(code));
       }
     }
   }

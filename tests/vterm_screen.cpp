@@ -47,7 +47,7 @@ const VTermParserCallbacks Fallbacks = {
 
 }  // namespace
 
-VtermScreen::VtermScreen(int columns, int rows) : vterm_(vterm_new(rows, columns)), screen_(nullptr) {
+VtermScreen::VtermScreen(int columns, int rows) : vterm_(vterm_new(rows, columns)) {
   vterm_set_utf8(vterm_, 1);
   screen_ = vterm_obtain_screen(vterm_);
   static const VTermScreenCallbacks callbacks = {

@@ -35,7 +35,7 @@ class VtermScreen {
 
  private:
   VTerm* vterm_;
-  VTermScreen* screen_;
+  VTermScreen* screen_ = nullptr;
   bool cursorVisible_ = true;
   int bells_ = 0;
   std::vector<std::string> unrecognised_;

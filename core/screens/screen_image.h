@@ -20,13 +20,13 @@ struct TextCell {
 inline constexpr uint8_t ScreenColumns = platform::TextColumns;
 inline constexpr uint8_t ScreenRows = platform::TextRows;
 
-using ScreenImage = std::array<TextCell, ScreenColumns * ScreenRows>;
+using ScreenImage = std::array<TextCell, std::size_t{ScreenColumns} * ScreenRows>;
 static_assert(sizeof(TextCell) == 2);
 static_assert(sizeof(ScreenImage) == platform::TextBufferBytes);
 
 // The cell of 1-based column and row.
 constexpr const TextCell& cellAt(const ScreenImage& image, uint8_t column, uint8_t row) {
-  return image[static_cast<size_t>((row - 1) * ScreenColumns + (column - 1))];
+  return image[static_cast<size_t>(row - 1) * ScreenColumns + static_cast<size_t>(column - 1)];
 }
 
 }  // namespace quorbel

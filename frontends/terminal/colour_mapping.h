@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/emulated/frame.h"
@@ -19,9 +20,9 @@ constexpr uint8_t sgrSlotForVgaColour(uint8_t colour) {
 // The 16 text colours as a fresh mode 3 shows them: the adapter's default DAC.
 inline constexpr std::array<platform::Rgb8, 16> VgaTextColours = [] {
   std::array<platform::Rgb8, 16> colours{};
-  for (uint8_t colour = 0; colour < colours.size(); ++colour) {
+  for (std::size_t colour = 0; colour < colours.size(); ++colour) {
     const platform::DacRegister reg =
-        platform::VgaAdapter::defaultDacRegister(platform::VgaAdapter::dacIndexForColour(colour));
+        platform::VgaAdapter::defaultDacRegister(platform::VgaAdapter::dacIndexForColour(static_cast<uint8_t>(colour)));
     colours[colour] = {platform::dacTo8Bit(reg.red), platform::dacTo8Bit(reg.green), platform::dacTo8Bit(reg.blue)};
   }
   return colours;

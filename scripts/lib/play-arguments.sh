@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
+# shellcheck shell=bash
 # The one rule of scripts/play, play-window and play-dos for their arguments, sourced by
 # each: options go to the program as they are, and the show plays in sample/, so options
 # alone keep the sample text; a FILE is named from the caller's directory, so it is made
@@ -7,6 +8,7 @@
 # VALUE_OPTIONS: the program's options whose value may follow as the next argument
 # ("--colour --scale"). Sets the array `arguments`, and `wants_only_an_answer` when --help
 # or --version makes the program answer without a terminal or a display.
+# shellcheck disable=SC2034 # wants_only_an_answer is read by the scripts that source this
 play_arguments() {
   local caller="$1" value_options=" $2 " options_ended="" value_next=""
   shift 2
