@@ -62,7 +62,7 @@ replace_doc_block "$work/missing.md" scripts/measure-x "$work/new.md" 2>/dev/nul
 # The stamp names the commit, and "+ changes" only for changes outside the docs.
 git -C "$work" init -q repository
 (
-  cd "$work/repository"
+  cd "$work/repository" || exit 1
   git config user.email test@example.org
   git config user.name test
   echo one >program.cpp
