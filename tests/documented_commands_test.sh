@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-2.0-or-later
 # Every command that README.md, CONTRIBUTING.md and docs/ name is there: each script is an
-# executable of scripts/, each package group a list in scripts/packages/, each preset one
+# executable of scripts/ (a sourced helper of scripts/lib/ a file), each package group a list in scripts/packages/, each preset one
 # of CMakePresets.json of its kind.
 #   documented_commands_test.sh SOURCE_DIRECTORY
 set -uo pipefail
@@ -32,7 +32,7 @@ done)"
 
 while read -r place script; do
   case "$script" in
-    scripts/packages/* | scripts/suites/README.md) [ -f "$script" ] || fail "$place names $script, which is missing" ;;
+    scripts/packages/* | scripts/lib/* | scripts/suites/README.md) [ -f "$script" ] || fail "$place names $script, which is missing" ;;
     *) [ -x "$script" ] || fail "$place names $script, which is not an executable script" ;;
   esac
 done < <(grep -oE '^[^:]+: |scripts/[A-Za-z0-9_./-]*[A-Za-z0-9_]' <<<"$commands" |
