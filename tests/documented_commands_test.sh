@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-2.0-or-later
 # Every command that README.md, CONTRIBUTING.md and docs/ name is there: each script is an
-# executable of scripts/ (a sourced helper of scripts/lib/ a file), each package group a list in scripts/packages/, each preset one
-# of CMakePresets.json of its kind.
+# executable of scripts/ (a helper of scripts/lib/, which is sourced, a file), each package
+# group a list in scripts/packages/, each preset one of CMakePresets.json of its kind.
 #   documented_commands_test.sh SOURCE_DIRECTORY
 set -uo pipefail
 cd "$1" || exit 1
