@@ -69,12 +69,26 @@ git -C "$work" init -q repository
   echo one >figures.md
   git add . && git commit -qm one
   commit="$(git rev-parse --short HEAD)"
-  [[ "$(measured_at)" == "commit \`$commit\`, "????-??-??" "??:??" UTC" ]] || echo "FAIL: clean tree stamped '$(measured_at)'" >&2
+  [[ "$(measured_at)" == "commit \`$commit\`, "????-??-??" "??:??" UTC, on $(nproc) processors" ]] ||
+    echo "FAIL: clean tree stamped '$(measured_at)'" >&2
   echo two >figures.md
   [[ "$(measured_at)" != *"+ changes"* ]] || echo "FAIL: a changed doc counted as a change" >&2
   echo two >program.cpp
   [[ "$(measured_at)" == "commit \`$commit\` + changes, "* ]] || echo "FAIL: a changed program stamped '$(measured_at)'" >&2
 ) 2>"$work/stamp-errors"
 [ ! -s "$work/stamp-errors" ] || fail "$(cat "$work/stamp-errors")"
+
+# A busy machine is said to be, at the start or at the end; a quiet one is not.
+quiet="$(awk -v n="$(nproc)" 'BEGIN { printf "%.2f 0.10 0.10", n / 4 }')"
+busy="$(awk -v n="$(nproc)" 'BEGIN { printf "%.2f 0.10 0.10", n / 4 + 0.01 }')"
+for case in "$quiet|$quiet|" "$busy|$quiet|busy" "$quiet|$busy|busy" "0.10 $busy|0.10 $busy|"; do
+  IFS='|' read -r before after expected <<<"$case"
+  note="$(load_note "$before" "$after")"
+  if [ -n "$expected" ]; then
+    [[ "$note" == " The machine was busy"*"distorted"* ]] || fail "load $before, then $after: said '$note'"
+  else
+    [ -z "$note" ] || fail "load $before, then $after: said '$note' of a quiet machine"
+  fi
+done
 
 [ "$failures" -eq 0 ]

@@ -44,18 +44,30 @@ replace_doc_block() {
   mv "$replaced" "$file"
 }
 
-# measured_at: the commit measured and when, for a block's first line: the short commit,
-# "+ changes" when tracked files other than the docs differ from it (the figures'
-# own docs are rewritten by every run, and change no program), and the UTC date and time.
+# measured_at: the commit measured, when and where, for a block's first line: the short
+# commit, "+ changes" when tracked files other than the docs differ from it (the figures'
+# own docs are rewritten by every run, and change no program), the UTC date and time, and
+# the machine's processors.
 measured_at() {
   local commit changes=""
   commit="$(git rev-parse --short HEAD)"
   git diff --quiet HEAD -- . ':(exclude)*.md' || changes=" + changes"
-  echo "commit \`$commit\`$changes, $(date -u '+%Y-%m-%d %H:%M') UTC"
+  echo "commit \`$commit\`$changes, $(date -u '+%Y-%m-%d %H:%M') UTC, on $(nproc) processors"
 }
 
-# machine_load: the load average (1, 5 and 15 minutes) and the processors, for the context
-# of load-sensitive figures.
+# machine_load: the load average (1, 5 and 15 minutes), the context of timed figures.
 machine_load() {
-  echo "load average $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) processors"
+  cut -d' ' -f1-3 /proc/loadavg
+}
+
+# load_note BEFORE AFTER: a sentence for the block's first lines when the machine was busy
+# with other work at the start or the end of the measuring (a 1-minute load average above a
+# quarter of its processors): the times then measure the machine's crowd as much as the
+# program. Nothing when it was quiet.
+load_note() {
+  awk -v before="$1" -v after="$2" -v processors="$(nproc)" 'BEGIN {
+    split(before, b, " "); split(after, a, " ")
+    if (b[1] > processors / 4 || a[1] > processors / 4)
+      printf " The machine was busy with other work (a load average above a quarter of its processors): the times, CPU times and delays above all, are distorted by it; byte counts are not."
+  }'
 }
