@@ -85,7 +85,7 @@ for case in "$quiet|$quiet|" "$busy|$quiet|busy" "$quiet|$busy|busy" "0.10 $busy
   IFS='|' read -r before after expected <<<"$case"
   note="$(load_note "$before" "$after")"
   if [ -n "$expected" ]; then
-    [[ "$note" == " The machine was busy"*"distorted"* ]] || fail "load $before, then $after: said '$note'"
+    [[ "$note" == " The machine was busy"*"distorts"* ]] || fail "load $before, then $after: said '$note'"
   else
     [ -z "$note" ] || fail "load $before, then $after: said '$note' of a quiet machine"
   fi

@@ -68,6 +68,6 @@ load_note() {
   awk -v before="$1" -v after="$2" -v processors="$(nproc)" 'BEGIN {
     split(before, b, " "); split(after, a, " ")
     if (b[1] > processors / 4 || a[1] > processors / 4)
-      printf " The machine was busy with other work (a load average above a quarter of its processors): the times, CPU times and delays above all, are distorted by it; byte counts are not."
+      printf " The machine was busy with other work (a 1-minute load average above a quarter of its processors), which distorts times, CPU times and key delays above all; byte counts it leaves alone."
   }'
 }
