@@ -38,6 +38,17 @@ void showBytes(benchmark::State& state, TerminalCapabilities capabilities) {
   state.counters["page_bytes"] = per(bytes.pageBytes, bytes.pageMoves);
 }
 
+// The Linux console as chooseCapabilities() takes it: its bright colours set bold, and
+// every palette change is followed by every cell drawn again (a framebuffer colours a cell
+// only as it draws it).
+constexpr TerminalCapabilities linuxConsole() {
+  TerminalCapabilities console{ColourDepth::Indexed16, PaletteControl::LinuxConsole, true};
+  console.brightSetsBold = true;
+  console.cursorInCellColour = true;
+  console.paletteShowsOnRedraw = true;
+  return console;
+}
+
 // The forms as --colour chooses them; xterm and the Linux console have bce, tmux has not.
 struct NamedForm {
   const char* name;
@@ -46,7 +57,7 @@ struct NamedForm {
 constexpr NamedForm Forms[] = {
     {"palette_xterm", {ColourDepth::TrueColour, PaletteControl::Osc4, true, false, 7, true}},
     {"palette_tmux", {ColourDepth::Indexed256, PaletteControl::Osc4, false, false, 16}},
-    {"palette_linux", {ColourDepth::Indexed16, PaletteControl::LinuxConsole, true}},
+    {"palette_linux", linuxConsole()},
     {"truecolour_without_bce", {ColourDepth::TrueColour, PaletteControl::None, false}},
     {"truecolour", {ColourDepth::TrueColour, PaletteControl::None, true}},
     {"colours256", {ColourDepth::Indexed256, PaletteControl::None, true}},
