@@ -5,6 +5,7 @@
 # markers are missing, out of order or doubled is refused with a message and left as it was.
 #   doc_block_test.sh scripts/lib/doc-block.sh
 set -uo pipefail
+# shellcheck source-path=SCRIPTDIR source=../scripts/lib/doc-block.sh
 source "$1"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -33,10 +34,13 @@ else
   fail "a well-formed doc was refused"
 fi
 # Writing again gives the same doc, and an empty block takes its figures.
-replace_doc_block "$work/doc.md" scripts/measure-x "$work/new.md" && cmp -s "$work/expected.md" "$work/doc.md" ||
+if ! replace_doc_block "$work/doc.md" scripts/measure-x "$work/new.md" || ! cmp -s "$work/expected.md" "$work/doc.md"; then
   fail "a second write changed the doc"
-replace_doc_block "$work/doc.md" "scripts/measure-x pty" "$work/new.md" &&
-  [ "$(sed -n '/pty: begin/,/pty: end/p' "$work/doc.md" | wc -l)" = 5 ] || fail "the empty block was not filled"
+fi
+if ! replace_doc_block "$work/doc.md" "scripts/measure-x pty" "$work/new.md" ||
+  [ "$(sed -n '/pty: begin/,/pty: end/p' "$work/doc.md" | wc -l)" != 5 ]; then
+  fail "the empty block was not filled"
+fi
 
 # check_refused NAME "DOC LINES" MESSAGE_PART: the doc is refused, unchanged, with the message.
 check_refused() {

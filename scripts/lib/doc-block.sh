@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
+# shellcheck shell=bash
 # What the measuring scripts (scripts/measure-*) share for writing their figures into the
 # docs, sourced by each. A doc holds a script's figures between two marker lines,
 #   <!-- measured by NAME: begin -->
