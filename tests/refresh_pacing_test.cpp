@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "core/show/program.h"
@@ -55,6 +56,7 @@ class VirtualHost final : public platform::MachineHost, public frontend::Refresh
   }
 
   void onRefresh(platform::EmulatedPc& pc) override { pacing_.onRefresh(pc, *this); }
+  void whileBusy(platform::EmulatedPc& pc) override { pacing_.whileBusy(pc, *this); }
   void waitForKey(platform::EmulatedPc& pc) override {
     frontend::RefreshPacing::catchUp(pc, *this);
     pc.clock().moveTo(wall_);
@@ -109,6 +111,8 @@ class VirtualHost final : public platform::MachineHost, public frontend::Refresh
   }
 
   const std::vector<Presented>& presented() const { return presented_; }
+  // The character at the top left of the last screen presented.
+  uint8_t firstCharacterShown() const { return shown_.cells[0]; }
   const std::vector<uint64_t>& keyMoments() const { return keyMoments_; }
   // How often the host was asked to sleep or to look without sleeping: each a wake of the
   // process.
@@ -190,6 +194,28 @@ void setDacEntry(uint8_t entry, uint8_t level) {
   platform::dosTerminate(0);
 }
 
+void showCharacter(char character) {
+  const std::array<uint8_t, 2> cell{static_cast<uint8_t>(character), 0x07};
+  platform::copyToColourTextBuffer(cell.data(), cell.size());
+}
+
+// A screen, a pause, a new screen, and then only work: the file read through, in blocks,
+// as the loader reads Quorbel.dat.
+[[noreturn]] void newScreenThenReading() {
+  showCharacter('A');
+  platform::delayMs(100);
+  showCharacter('B');
+  platform::FileHandle file = 0;
+  if (platform::dosOpenForReading("DATA.TXT", file) == 0) {
+    std::array<uint8_t, 128> block{};
+    uint16_t count = 0;
+    while (platform::dosRead(file, block.data(), block.size(), count) == 0 && count > 0) {
+    }
+    (void)platform::dosClose(file);
+  }
+  platform::dosTerminate(0);
+}
+
 platform::ProgramOutcome run(VirtualHost& host, platform::ProgramEntry entry) {
   platform::EmulatedPc pc(&host);
   return platform::runProgram(pc, entry);
@@ -223,6 +249,28 @@ TEST(RefreshPacing, SkipsAScreenWhoseSuccessorIsDueAlready) {
   EXPECT_FALSE(shown[0].blinkOn);
   EXPECT_EQ(shown[1].wallMicros, atRefresh(32));
   EXPECT_EQ(late.wallMicros(), atRefresh(32));
+}
+
+// Late, the host skips the pause's screen and the one after it, which no refresh follows
+// while the file is read: the reading shows it. On time, the new screen is a refresh ahead
+// of the wall clock and waits for the reading to reach it.
+TEST(RefreshPacing, ShowsTheScreenOfAStretchOfWorkWithoutRefreshes) {
+  const struct {
+    const char* name;
+    uint64_t startMicros;
+    char shownAtTheEnd;
+  } cases[] = {{"late", 300'000, 'B'}, {"on time", 0, 'A'}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_support::TemporaryDirectory directory;
+    directory.writeFile("DATA.TXT", std::string(size_t{256} * 1024, 'x'));
+    VirtualHost host(c.startMicros);
+    platform::EmulatedPc pc(&host);
+    pc.dos().setCurrentDirectory(directory.path().string());
+    ASSERT_EQ(platform::runProgram(pc, &newScreenThenReading), testing_support::exited(0));
+    ASSERT_FALSE(host.presented().empty());
+    EXPECT_EQ(host.firstCharacterShown(), c.shownAtTheEnd);
+  }
 }
 
 TEST(RefreshPacing, PresentsTheFirstChangeAfterAKeyWaitAtOnceAndTheLaterOnesAtTheirRefreshes) {

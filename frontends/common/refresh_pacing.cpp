@@ -61,6 +61,18 @@ void RefreshPacing::keyWaitEnded(const platform::EmulatedPc& pc) {
   handledRefresh_ = refresh;
 }
 
+void RefreshPacing::whileBusy(platform::EmulatedPc& pc, RefreshScreen& screen) {
+  const uint64_t wall = screen.wallMicros();
+  if (pc.dos().breakRequested() || wall < pc.clock().nowMicros() ||
+      (busyPresentedAt_ && wall < *busyPresentedAt_ + MachineClock::refreshStartMicros(1))) {
+    return;
+  }
+  busyPresentedAt_ = wall;
+  platform::Frame frame = platform::captureFrame(pc);
+  platform::setBlinkPhases(frame, pc.clock().refreshIndex());
+  screen.present(frame);
+}
+
 void RefreshPacing::sleepUntil(platform::EmulatedPc& pc, RefreshScreen& screen, uint64_t machineMicros) {
   bool slept = false;
   while (true) {

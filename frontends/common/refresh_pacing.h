@@ -67,9 +67,16 @@ class RefreshPacing {
   // break request arrived; takes in what arrived meanwhile in either case, with one look
   // without waiting when it need not sleep at all.
   static void sleepUntil(platform::EmulatedPc& pc, RefreshScreen& screen, uint64_t machineMicros);
+  // The machine works without passing a refresh (the loader reading a huge file): what it
+  // shows is presented once the wall clock has reached the machine's time, at most once a
+  // refresh. A screen skipped for running late before the work began would otherwise be
+  // followed by no refresh that shows its successor, however long the work takes.
+  void whileBusy(platform::EmulatedPc& pc, RefreshScreen& screen);
 
  private:
   uint64_t handledRefresh_ = 0;
+  // The wall time of the last screen presented while the machine was busy.
+  std::optional<uint64_t> busyPresentedAt_;
   // How far the wall clock may still be moved on to show the change after a key at once.
   uint64_t keyCreditMicros_ = 0;
 };

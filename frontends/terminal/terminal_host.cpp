@@ -100,6 +100,7 @@ void TerminalHost::waitForKey(platform::EmulatedPc& pc) {
 void TerminalHost::whileBusy(platform::EmulatedPc& pc) {
   holdWhileInBackground(pc);
   pollOnce(pc, 0);
+  pacing_.whileBusy(pc, *this);
 }
 
 void TerminalHost::onBell(platform::EmulatedPc& /*pc*/) { bellPending_ = true; }

@@ -134,13 +134,15 @@ void WindowHost::endByClosing(platform::EmulatedPc& pc) {
 
 void WindowHost::whileBusy(platform::EmulatedPc& pc) {
   // The loader may read a huge file for minutes: between its reads the window answers, at
-  // most once a refresh (a look costs SDL a round of the event queue).
+  // most once a refresh (a look costs SDL a round of the event queue), and shows what the
+  // machine shows.
   const WallClock::time_point now = WallClock::now();
   if (now - lastBusyLook_ < std::chrono::microseconds(MachineClock::refreshStartMicros(1))) {
     return;
   }
   lastBusyLook_ = now;
   (void)waitForEvents(pc, 0);
+  pacing_.whileBusy(pc, *this);
 }
 
 WindowHost::Typed WindowHost::handle(platform::EmulatedPc& pc, const SDL_Event& event) {

@@ -176,11 +176,18 @@ INSTANTIATE_TEST_SUITE_P(Ways, InterruptedWhileLoading,
 
 // bash's kill %1 sends SIGTERM and then SIGCONT to the stopped show, which is a background
 // job then: it must end at once, without taking the terminal back.
+//
+// kill %1 leaves the job marked stopped in bash's table until its SIGCHLD handler hears of
+// the continue, and a wait begun before that may hand back the stale stop status, 148, though
+// the show went on to end (the shell line alone does it, without the show). kill -CONT %1
+// marks a job it finds stopped as running at once, as bg would (bash's jobs.c, kill_pid), so
+// the wait blocks until the end. Its own SIGCONT reaches a show already continued; one that
+// has ended already leaves it no process to signal, which is no fault here.
 TEST_F(WaysOut, KillAfterCtrlZEndsTheShowWith255) {
   writeText();
   TmuxPane::Options killing = options();
   killing.shell = TmuxPane::Options::Shell::InteractiveBash;
-  killing.afterStop = "kill %1";
+  killing.afterStop = "kill %1; kill -CONT %1 2>/dev/null";
   killing.resume = "wait -f %1";  // the job's end, not its next change
   TmuxPane pane(Program, killing);
   ASSERT_TRUE(pane.waitForText(FirstCaption)) << pane.dump();
