@@ -57,8 +57,9 @@ def main():
     parser.add_argument("--prompt-log", help="appends one line per password prompt")
     parser.add_argument("--keys-after", help="output that must be seen before any key is pressed")
     parser.add_argument("--key", action="append", default=[],
-                        help="a key to press (Python escapes: \\x1b), each after 2 s of quiet")
-    parser.add_argument("--quiet-seconds", type=float, default=2.0)
+                        help="a key to press (Python escapes: \\x1b) after each quiet spell; "
+                        "the last is pressed again after each further one")
+    parser.add_argument("--quiet-seconds", type=float, default=3.0)
     parser.add_argument("--rows", type=int, default=25)
     parser.add_argument("--columns", type=int, default=80)
     parser.add_argument("argv", nargs=argparse.REMAINDER)
@@ -111,7 +112,7 @@ def main():
         if status is not None and now - last_output >= 0.5:
             break  # the command has ended and what it left in the terminal has been read
         if keys and keys_allowed and now - last_output >= options.quiet_seconds:
-            os.write(master, keys.pop(0))
+            os.write(master, keys[0] if len(keys) == 1 else keys.pop(0))
             last_output = now
     if status is None:
         _, status = os.waitpid(pid, 0)
