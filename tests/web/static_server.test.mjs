@@ -4,7 +4,7 @@
 // after a file it cannot read. Root reads every file, so as root the server runs as nobody.
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
-import { chmodSync, mkdirSync, mkdtempSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
+import { chmodSync, copyFileSync, mkdirSync, mkdtempSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
@@ -18,9 +18,16 @@ let url;
 
 // Starts the server on `folder` and resolves with the address it prints.
 function startServer(folder) {
-  const command = ['node', serverScript, folder, '0'];
-  if (process.getuid?.() === 0) command.unshift('setpriv', '--reuid=65534', '--regid=65534', '--clear-groups');
-  server = spawn(command[0], command.slice(1), { stdio: ['ignore', 'pipe', 'inherit'] });
+  let command = ['node', serverScript, folder, '0'];
+  if (process.getuid?.() === 0) {
+    // nobody may be shut out of the source tree (root's home is closed to others, and a
+    // clone there is where root's CI runs): it runs a copy of the server from `work`.
+    const copy = path.join(work, 'static_server.mjs');
+    copyFileSync(serverScript, copy);
+    chmodSync(copy, 0o644);
+    command = ['setpriv', '--reuid=65534', '--regid=65534', '--clear-groups', 'node', copy, folder, '0'];
+  }
+  server = spawn(command[0], command.slice(1), { cwd: work, stdio: ['ignore', 'pipe', 'inherit'] });
   return new Promise((resolve, reject) => {
     let printed = '';
     server.stdout.on('data', (bytes) => {
