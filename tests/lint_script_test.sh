@@ -4,7 +4,8 @@
 # licence line, a shellcheck warning, an ESLint error, a clang-format violation and a
 # clang-tidy finding. Each is reported and the exit code is non-zero; run again, the
 # clang-tidy finding comes from the cache as it was. ESLint's part is left out where its
-# packages are not installed yet (tests/lint/node_modules, which scripts/lint installs).
+# packages are not installed yet (tests/lint/node_modules, which `scripts/lint` and
+# `scripts/test` install), but not in CI, which installs them before any test.
 #   lint_script_test.sh SOURCE_DIRECTORY
 set -euo pipefail
 source_directory="$1"
@@ -25,6 +26,8 @@ with_eslint=""
 if cmp -s "$source_directory/tests/lint/package-lock.json" "$modules/.installed-package-lock.json"; then
   ln -s "$modules" "$project/tests/lint/node_modules"
   with_eslint=yes
+elif [ "${CI:-}" = true ]; then
+  fail "ESLint's packages are not installed (scripts/lint --install-eslint)"
 fi
 
 licence='SPDX-License-Identifier: GPL-2.0-or-later'
