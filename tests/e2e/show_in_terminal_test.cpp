@@ -340,11 +340,19 @@ TEST_F(ShowInTerminal, TheTitleShowsInEachIndexedForm) {
 TEST_F(ShowInTerminal, InsideGnuScreenTheTitleKeepsItsColours) {
   writeNumberedText(3);
   ASSERT_EQ(::setenv("COLORTERM", "truecolor", 1), 0);
+  // screen's sockets in a directory of the test's own (screen(1), SCREENDIR, which must be
+  // the user's alone): its default, /run/screen, is made at boot by the screen package, and
+  // a user can make it nowhere else.
+  const fs::path sockets = directory_ / "screens";
+  fs::create_directories(sockets);
+  fs::permissions(sockets, fs::perms::owner_all);
+  ASSERT_EQ(::setenv("SCREENDIR", sockets.c_str(), 1), 0);
   TmuxPane::Options inScreen = options();
   // -U: screen takes UTF-8 from the locale otherwise, and CI may run with none.
   inScreen.arguments = {"-U", "-q", Program};
   TmuxPane pane("/usr/bin/screen", inScreen);
   ::unsetenv("COLORTERM");
+  ::unsetenv("SCREENDIR");
   std::string styled;
   // The fade-in ends with dark grey shown as bright black.
   ASSERT_TRUE(pane.waitFor([&] {
