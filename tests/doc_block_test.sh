@@ -94,5 +94,9 @@ for case in "$quiet|$quiet|" "$busy|$quiet|busy" "$quiet|$busy|busy" "0.10 $busy
     [ -z "$note" ] || fail "load $before, then $after: said '$note' of a quiet machine"
   fi
 done
+# A block's first line names the command, when and where, and both loads, busy or not.
+context="$(measured_context "scripts/measure-x pty" "then" "$busy" "$quiet")"
+[[ "$context" == "Measured by \`scripts/measure-x pty\` at then; load average $busy at the start, $quiet at the end. The machine was busy"* ]] ||
+  fail "a block began '$context'"
 
 [ "$failures" -eq 0 ]

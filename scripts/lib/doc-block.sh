@@ -61,6 +61,13 @@ machine_load() {
   cut -d' ' -f1-3 /proc/loadavg
 }
 
+# measured_context SCRIPT AT BEFORE AFTER: a block's first line: the command that measured
+# it, AT (measured_at's words, and whatever else tells where), and the load average at its
+# start and end, with load_note's sentence.
+measured_context() {
+  echo "Measured by \`$1\` at $2; load average $3 at the start, $4 at the end.$(load_note "$3" "$4")"
+}
+
 # load_note BEFORE AFTER: a sentence for the block's first lines when the machine was busy
 # with other work at the start or the end of the measuring (a 1-minute load average above a
 # quarter of its processors): the times then measure the machine's crowd as much as the
