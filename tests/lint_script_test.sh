@@ -26,7 +26,7 @@ with_eslint=""
 if cmp -s "$source_directory/tests/lint/package-lock.json" "$modules/.installed-package-lock.json"; then
   ln -s "$modules" "$project/tests/lint/node_modules"
   with_eslint=yes
-elif [ "${CI:-}" = true ]; then
+elif (source "$source_directory/scripts/lib/test-counts.sh" && running_in_ci); then
   fail "ESLint's packages are not installed (scripts/lint --install-eslint)"
 fi
 

@@ -10,6 +10,13 @@ report_test_counts() {
   echo "tests: $1 run, $2 failed, $3 skipped${4:+: $4}" >"$QUORBEL_TEST_COUNTS"
 }
 
+# running_in_ci: whether CI=true or CI=1 (in any case) is in the environment, as the
+# configuration (cmake/requirements.cmake) and the tests (runningInCi) read it.
+running_in_ci() {
+  local ci="${CI:-}"
+  [ "${ci,,}" = true ] || [ "$ci" = 1 ]
+}
+
 # The names of the tests that ctest's output LOG lists as not run for the reason KIND.
 #   ctest_not_run KIND LOG
 ctest_not_run() {
@@ -42,7 +49,7 @@ report_ctest_counts() {
   which="${which%, }"
   [ ${#not_run[@]} -le 3 ] || which="$which and $((${#not_run[@]} - 3)) more"
   report_test_counts "$((total - ${#skipped_tests[@]}))" "$failed" "${#not_run[@]}" "$which"
-  if [ "${CI:-}" = true ] && [ ${#skipped_tests[@]} -gt 0 ]; then
+  if running_in_ci && [ ${#skipped_tests[@]} -gt 0 ]; then
     echo "ctest skipped ${#skipped_tests[@]} tests, which CI must run: ${skipped_tests[*]}" >&2
     return 1
   fi
