@@ -20,7 +20,7 @@ struct TextCell {
 inline constexpr uint8_t ScreenColumns = platform::TextColumns;
 inline constexpr uint8_t ScreenRows = platform::TextRows;
 
-using ScreenImage = std::array<TextCell, std::size_t{ScreenColumns} * ScreenRows>;
+using ScreenImage = std::array<TextCell, platform::TextCells>;
 static_assert(sizeof(TextCell) == 2);
 static_assert(sizeof(ScreenImage) == platform::TextBufferBytes);
 

@@ -100,7 +100,7 @@ class FramePresenter {
   void resetPalette(std::string& out);
   // Into the output buffer, which has room: suspend and the way out allocate nothing.
   void appendPaletteRestore(std::string& out) const;
-  using Cells = std::array<ShownCell, std::size_t{ScreenColumns} * ScreenRows>;
+  using Cells = std::array<ShownCell, platform::TextCells>;
   // Moves a block of rows that moved by one line as a whole with the terminal's own scrolling.
   void scrollMovedRows(std::string& out);
   // How many cells from `column` on in `line` are the same blank, to be erased at once.
@@ -121,7 +121,7 @@ class FramePresenter {
   bool paletteInUse_;  // cells are drawn in the 16 slots, whose colours follow the DAC
   Cells shown_{};
   Cells wanted_{};  // the frame being presented, kept here rather than on the stack
-  std::array<uint16_t, std::size_t{ScreenColumns} * ScreenRows> changed_{};  // cells still to draw, in reading order
+  std::array<uint16_t, platform::TextCells> changed_{};  // cells still to draw, in reading order
   // What the cells last drawn were made of.
   struct DrawnFrom {
     bool valid = false;
