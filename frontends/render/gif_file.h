@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <string>
 
-#include "frontends/render/screen_raster.h"
+#include "frontends/raster/screen_raster.h"
 
 namespace render {
 

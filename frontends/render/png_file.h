@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "frontends/render/screen_raster.h"
+#include "frontends/raster/screen_raster.h"
 
 namespace render {
 

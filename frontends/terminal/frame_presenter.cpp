@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "frontends/cp437/cp437.h"
+#include "charsets/cp437.h"
 #include "frontends/terminal/colour_mapping.h"
 #include "frontends/terminal/escape_sequences.h"
 

@@ -28,7 +28,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "unicode/utf8.h"
+#include "charsets/utf8.h"
 
 namespace terminal {
 

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "frontends/cp437/cp437.h"
+#include "charsets/cp437.h"
 #include "platform/text_mode.h"
 
 namespace terminal {

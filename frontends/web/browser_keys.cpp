@@ -4,9 +4,9 @@
 #include <array>
 #include <optional>
 
-#include "frontends/cp437/cp437.h"
+#include "charsets/cp437.h"
+#include "charsets/utf8.h"
 #include "platform/text_mode.h"
-#include "unicode/utf8.h"
 
 namespace web {
 

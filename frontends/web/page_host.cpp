@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "frontends/render/blink_schedule.h"
+#include "frontends/raster/blink_schedule.h"
 #include "frontends/web/spoken_text.h"
 #include "platform/emulated/machine_clock.h"
 

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "frontends/common/refresh_pacing.h"
-#include "frontends/render/screen_raster.h"
+#include "frontends/raster/screen_raster.h"
 #include "platform/emulated/emulated_pc.h"
 #include "platform/emulated/frame.h"
 #include "platform/emulated/machine_host.h"

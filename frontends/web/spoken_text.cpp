@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "frontends/web/spoken_text.h"
 
-#include "frontends/cp437/cp437.h"
+#include "charsets/cp437.h"
 
 namespace web {
 

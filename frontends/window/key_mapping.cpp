@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "frontends/window/key_mapping.h"
 
-#include "frontends/cp437/cp437.h"
+#include "charsets/cp437.h"
+#include "charsets/utf8.h"
 #include "platform/text_mode.h"
-#include "unicode/utf8.h"
 
 namespace window {
 

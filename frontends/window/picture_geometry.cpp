@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "frontends/render/screen_raster.h"
+#include "frontends/raster/screen_raster.h"
 
 namespace window {
 

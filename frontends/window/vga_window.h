@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "frontends/render/area_resampler.h"
-#include "frontends/render/screen_raster.h"
+#include "frontends/raster/area_resampler.h"
+#include "frontends/raster/screen_raster.h"
 #include "frontends/window/picture_geometry.h"
 
 namespace window {

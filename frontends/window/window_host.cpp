@@ -8,7 +8,7 @@
 #include <array>
 
 #include "frontends/common/bounded_write.h"
-#include "frontends/render/blink_schedule.h"
+#include "frontends/raster/blink_schedule.h"
 #include "frontends/window/key_mapping.h"
 #include "frontends/window/lost_window.h"
 #include "platform/emulated/machine_clock.h"

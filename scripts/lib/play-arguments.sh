@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 # shellcheck shell=bash
 # The one rule of scripts/play, play-window and play-dos for their arguments, sourced by
-# each: options go to the program as they are, and the show plays in sample/, so options
+# each: options go to the program as they are, and the show plays in assets/sample/, so options
 # alone keep the sample text; a FILE is named from the caller's directory, so it is made
 # absolute before the script leaves it.
 #   play_arguments CALLER_DIRECTORY "VALUE_OPTIONS" ARGUMENT...

@@ -11,7 +11,7 @@ report_test_counts() {
 }
 
 # running_in_ci: whether CI=true or CI=1 (in any case) is in the environment, as the
-# configuration (cmake/requirements.cmake) and the tests (runningInCi) read it.
+# configuration (scripts/lib/requirements.cmake) and the tests (runningInCi) read it.
 running_in_ci() {
   local ci="${CI:-}"
   [ "${ci,,}" = true ] || [ "$ci" = 1 ]

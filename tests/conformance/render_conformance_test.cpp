@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
+#include "frontends/raster/screen_raster.h"
 #include "frontends/render/png_file.h"
-#include "frontends/render/screen_raster.h"
 #include "tests/conformance/conformance_cases.h"
 #include "tests/support/processes.h"
 #include "tests/support/show_fixture.h"

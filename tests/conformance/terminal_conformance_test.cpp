@@ -16,8 +16,8 @@
 #include "tests/e2e/pty_relay.h"
 #include "tests/support/processes.h"
 #include "tests/support/show_fixture.h"
-#include "tests/terminal_screen_model.h"
-#include "tests/vterm_screen.h"
+#include "tests/support/terminal_screen_model.h"
+#include "tests/support/vterm_screen.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "frontends/render/screen_raster.h"
+#include "frontends/raster/screen_raster.h"
 #include "tests/conformance/conformance_cases.h"
 #include "tests/e2e/spawned_program.h"
 #include "tests/e2e/virtual_display.h"

@@ -5,7 +5,7 @@
 #include <set>
 #include <sstream>
 
-#include "frontends/render/screen_raster.h"
+#include "frontends/raster/screen_raster.h"
 #include "tests/support/processes.h"
 
 namespace dosbox {

@@ -8,7 +8,7 @@
 
 #include "core/show/program.h"
 #include "frontends/headless/scripted_host.h"
-#include "frontends/render/screen_raster.h"
+#include "frontends/raster/screen_raster.h"
 #include "frontends/render/show_capture.h"
 #include "tests/dos/dosbox_screens.h"
 #include "tests/dos/dosbox_session.h"

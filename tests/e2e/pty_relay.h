@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tests/terminal_screen_model.h"
+#include "tests/support/terminal_screen_model.h"
 
 namespace testing_terminal {
 

@@ -18,8 +18,8 @@
 #include <thread>
 #include <vector>
 
+#include "charsets/cp437.h"
 #include "core/screens/pictures.h"
-#include "frontends/cp437/cp437.h"
 #include "tests/support/processes.h"
 #include "tmux_pane.h"
 

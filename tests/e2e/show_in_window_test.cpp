@@ -19,8 +19,8 @@
 #include <thread>
 #include <vector>
 
-#include "frontends/render/area_resampler.h"
-#include "frontends/render/screen_raster.h"
+#include "frontends/raster/area_resampler.h"
+#include "frontends/raster/screen_raster.h"
 #include "platform/emulated/emulated_pc.h"
 #include "platform/emulated/frame.h"
 #include "spawned_program.h"

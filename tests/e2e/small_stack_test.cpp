@@ -16,7 +16,7 @@
 #include "pty_relay.h"
 #include "tests/support/show_bytes.h"
 #include "tests/support/show_fixture.h"
-#include "tests/terminal_screen_model.h"
+#include "tests/support/terminal_screen_model.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "frontends/cp437/cp437.h"
+#include "charsets/cp437.h"
 #include "pty_relay.h"
 #include "tests/support/show_bytes.h"
 #include "tests/support/show_fixture.h"
-#include "tests/terminal_screen_model.h"
+#include "tests/support/terminal_screen_model.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "charsets/utf8.h"
 #include "tests/support/processes.h"
-#include "unicode/utf8.h"
 
 namespace e2e {
 

@@ -13,7 +13,7 @@
 #include <sstream>
 #include <string>
 
-#include "frontends/render/screen_raster.h"
+#include "frontends/raster/screen_raster.h"
 #include "frontends/render/show_capture.h"
 #include "frontends/terminal/colour_mapping.h"
 #include "tests/linux_console/qemu_machine.h"

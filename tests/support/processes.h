@@ -29,7 +29,7 @@ std::string readFile(const std::filesystem::path& path);
 // Polls every 100 ms until `ready` holds or `limit` passes; false then.
 bool waitUntil(const std::function<bool()>& ready, std::chrono::milliseconds limit);
 
-// Whether the tests run in CI (CI=true or CI=1 in the environment, as cmake/requirements.cmake
+// Whether the tests run in CI (CI=true or CI=1 in the environment, as scripts/lib/requirements.cmake
 // reads it), where a test that cannot run for want of a tool fails instead of skipping.
 bool runningInCi();
 

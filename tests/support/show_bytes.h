@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "frontends/terminal/terminal_capabilities.h"
-#include "tests/terminal_screen_model.h"
+#include "tests/support/terminal_screen_model.h"
 
 namespace testing_support {
 

@@ -228,7 +228,7 @@ describe('the show on the web page', { concurrency: true, timeout: 240000 }, () 
     for (const words of ['Quorbel Online Emag....', '....Coming Soon...', 'Thank you for watching']) {
       assert.ok(said.includes(words), `the live region never said "${words}"`);
     }
-    const sample = readFileSync(path.join(repository, 'sample/Quorbel.dat'), 'latin1').split('\r\n');
+    const sample = readFileSync(path.join(repository, 'assets/sample/Quorbel.dat'), 'latin1').split('\r\n');
     const firstLine = sample.find((line) => /[A-Za-z0-9]/.test(line)).trim().replace(/\s+/g, ' ');
     assert.ok(said.includes(firstLine), `the live region never read the text's first line "${firstLine}"`);
     assert.deepEqual(page.errors, []);

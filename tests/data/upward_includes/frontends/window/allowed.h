@@ -1,8 +1,0 @@
-#pragma once
-
-#include "core/show/program.h"
-#include "frontends/common/printable.h"
-#include "frontends/window/keys.h"
-#include "platform/emulated/frame.h"
-#include "unicode/utf8.h"
-#include "window_table.inc"
