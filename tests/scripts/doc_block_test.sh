@@ -5,7 +5,7 @@
 # markers are missing, out of order or doubled is refused with a message and left as it was.
 #   doc_block_test.sh scripts/lib/doc-block.sh
 set -uo pipefail
-# shellcheck source-path=SCRIPTDIR source=../scripts/lib/doc-block.sh
+# shellcheck source-path=SCRIPTDIR source=../../scripts/lib/doc-block.sh
 source "$1"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT

@@ -5,7 +5,7 @@
 # is seen wherever it stands.
 #   play_arguments_test.sh scripts/lib/play-arguments.sh
 set -uo pipefail
-# shellcheck source-path=SCRIPTDIR source=../scripts/lib/play-arguments.sh
+# shellcheck source-path=SCRIPTDIR source=../../scripts/lib/play-arguments.sh
 source "$1"
 failures=0
 # check VALUE_OPTIONS EXPECTED_ARGUMENTS EXPECTED_ANSWER_ONLY ARGUMENT...

@@ -47,7 +47,7 @@ async function serve(folder) {
 before(async () => {
   assert.ok(pageFolder && renderer, 'QUORBEL_PAGE_DIR and QUORBEL_RENDER must be set (scripts/suites/web)');
   work = mkdtempSync(path.join(tmpdir(), 'quorbel-web-test-'));
-  pictures.sample = render(path.join(repository, 'sample'));
+  pictures.sample = render(path.join(repository, 'assets', 'sample'));
   const chosenFolder = path.join(work, 'chosen');
   cpSync(pageFolder, path.join(work, 'page-without-file'), { recursive: true });
   rmSync(path.join(work, 'page-without-file', 'Quorbel.dat'));
