@@ -47,8 +47,7 @@ TerminalHost::TerminalHost(TerminalDevice& device, TerminalCapabilities capabili
   }
   // Started as a background job, the show waits for the foreground before it touches the
   // terminal (holdWhileInBackground).
-  // In raw mode already for the start-up queries: entered again, the modes' change would
-  // discard keys typed since.
+  // In raw mode already for the start-up queries.
   if (device_.rawMode() || device_.enterRawMode()) {
     begin();
   } else {
