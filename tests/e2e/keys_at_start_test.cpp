@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <ostream>
 #include <random>
 #include <string>
 #include <string_view>
@@ -68,6 +69,20 @@ enum class Moment : uint8_t {
   DuringQueries  // once its queries came, while it waits for their answers
 };
 
+const char* nameOf(Moment moment) {
+  switch (moment) {
+    case Moment::BeforeStart:
+      return "TypedBeforeStart";
+    case Moment::AtStart:
+      return "TypedAtStart";
+    case Moment::DuringQueries:
+      return "TypedDuringTheQueries";
+  }
+  return "";
+}
+
+void PrintTo(Moment moment, std::ostream* out) { *out << nameOf(moment); }
+
 class KeysAtStart : public testing::TestWithParam<Moment> {};
 
 // The shows run side by side: each sleeps through its fades and uses little of a processor.
@@ -91,17 +106,7 @@ TEST_P(KeysAtStart, ReachTheTitlesKeyWaitInEveryTry) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, KeysAtStart, testing::Values(Moment::BeforeStart, Moment::AtStart, Moment::DuringQueries),
-                         [](const testing::TestParamInfo<Moment>& row) {
-                           switch (row.param) {
-                             case Moment::BeforeStart:
-                               return "TypedBeforeStart";
-                             case Moment::AtStart:
-                               return "TypedAtStart";
-                             case Moment::DuringQueries:
-                               return "TypedDuringTheQueries";
-                           }
-                           return "";
-                         });
+                         [](const testing::TestParamInfo<Moment>& row) { return std::string(nameOf(row.param)); });
 
 // The relay answers no query, so the show's answers stay due. Typed at the pager, in the
 // order a terminal answers, a palette answer and DA1's, byte by byte 2 to 10 ms apart, and
