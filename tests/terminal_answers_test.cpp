@@ -140,15 +140,17 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{.name = "RawCsiDeviceAttributes", .bytes = "\x9b?64;1;2c", .deviceAttributesAnswers = 1},
         AnswerCase{.name = "Utf8CsiDeviceAttributes", .bytes = "\xc2\x9b?64;1;2c", .deviceAttributesAnswers = 1},
         AnswerCase{.name = "RawCsiModeReport", .bytes = "\x9b?2026;1$y", .synchronizedOutput = ModeSupport::Set},
-        AnswerCase{.name = "RawOscEndedByRawSt", .bytes = "\x9d"
-                                                         "4;1;rgb:cdcd/0000/0000\x9c",
+        AnswerCase{.name = "RawOscEndedByRawSt",
+                   .bytes = "\x9d"
+                            "4;1;rgb:cdcd/0000/0000\x9c",
                    .slot1 = XtermRed},
         AnswerCase{.name = "Utf8OscEndedByUtf8St",
                    .bytes = "\xc2\x9d"
                             "4;1;rgb:cdcd/0000/0000\xc2\x9c",
                    .slot1 = XtermRed},
-        AnswerCase{.name = "RawOscEndedBySevenBitSt", .bytes = "\x9d"
-                                                              "4;2;rgb:0000/cdcd/0000\x1b\\",
+        AnswerCase{.name = "RawOscEndedBySevenBitSt",
+                   .bytes = "\x9d"
+                            "4;2;rgb:0000/cdcd/0000\x1b\\",
                    .slot2 = XtermGreen},
         AnswerCase{.name = "RawDcsVersion", .bytes = "\x90>|XTerm(379)\x9c", .version = "XTerm(379)"},
         AnswerCase{.name = "Utf8DcsVersionEndedByBel", .bytes = "\xc2\x90>|XTerm(379)\a", .version = "XTerm(379)"},
@@ -203,7 +205,8 @@ const std::string RestOfTheQueries = terminal::startupQueries().substr(FirstQuer
 INSTANTIATE_TEST_SUITE_P(
     Terminals, EchoedQueries,
     testing::Values(
-        EchoCase{.name = "EchoOfTheQueries", .writes = {terminal::startupQueries()}, .bytes = terminal::startupQueries()},
+        EchoCase{
+            .name = "EchoOfTheQueries", .writes = {terminal::startupQueries()}, .bytes = terminal::startupQueries()},
         EchoCase{.name = "EchoAnswersAndKeysInterleaved",
                  .writes = {terminal::startupQueries()},
                  .bytes = "a" + FirstQuery + "\x1b]4;1;rgb:cdcd/0000/0000\ab" + RestOfTheQueries + "\x1b[?62c",

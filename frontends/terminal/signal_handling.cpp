@@ -36,15 +36,8 @@ constexpr std::array CrashSignals{SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
 // ulimit -f (SIGXFSZ). SIGPOLL is SIGIO's other name on Linux. The real-time signals end
 // the process too (signal(7), "Real-time signals"); they are added at run time, since
 // SIGRTMIN is not a constant (glibc keeps the first few for itself).
-constexpr std::array OtherEndingSignals{
-    SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGSYS, SIGTRAP, SIGIO,
-#ifdef SIGPWR
-    SIGPWR,
-#endif
-#ifdef SIGSTKFLT
-    SIGSTKFLT,
-#endif
-};
+constexpr std::array OtherEndingSignals{SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,
+                                        SIGXFSZ, SIGSYS,  SIGTRAP, SIGIO,     SIGPWR,  SIGSTKFLT};
 
 void onStopSignal(int) { stopRequested = 1; }
 void onResize(int) { resizeSeen = 1; }

@@ -39,11 +39,23 @@ void PrintTo(const EndingSignal& signal, std::ostream* out) { *out << signal.nam
 // as a request to stop; the real-time ones at both ends of their range and inside it.
 std::vector<EndingSignal> endingSignals() {
   std::vector<EndingSignal> signals{
-      {"SIGUSR1", SIGUSR1}, {"SIGUSR2", SIGUSR2}, {"SIGALRM", SIGALRM}, {"SIGVTALRM", SIGVTALRM},
-      {"SIGPROF", SIGPROF}, {"SIGXCPU", SIGXCPU}, {"SIGXFSZ", SIGXFSZ}, {"SIGSYS", SIGSYS},
-      {"SIGTRAP", SIGTRAP}, {"SIGIO", SIGIO},     {"SIGPWR", SIGPWR},   {"SIGSTKFLT", SIGSTKFLT},
+      {"SIGUSR1", SIGUSR1},
+      {"SIGUSR2", SIGUSR2},
+      {"SIGALRM", SIGALRM},
+      {"SIGVTALRM", SIGVTALRM},
+      {"SIGPROF", SIGPROF},
+      {"SIGXCPU", SIGXCPU},
+      {"SIGXFSZ", SIGXFSZ},
+      {"SIGSYS", SIGSYS},
+      {"SIGTRAP", SIGTRAP},
+      {"SIGIO", SIGIO},
+      {"SIGPWR", SIGPWR},
+      {"SIGSTKFLT", SIGSTKFLT},
       // The crash signals, handled so before.
-      {"SIGSEGV", SIGSEGV}, {"SIGABRT", SIGABRT}, {"SIGBUS", SIGBUS},   {"SIGFPE", SIGFPE},
+      {"SIGSEGV", SIGSEGV},
+      {"SIGABRT", SIGABRT},
+      {"SIGBUS", SIGBUS},
+      {"SIGFPE", SIGFPE},
       {"SIGILL", SIGILL},
   };
   signals.push_back({"SIGRTMIN", SIGRTMIN});

@@ -34,8 +34,8 @@ bool showsPageFrom(const testing_terminal::ScreenModel& screen, int line) {
   return screen.rowText(0).starts_with("Line " + std::to_string(line) + " ");
 }
 
-PtyRelay* startShow(std::vector<std::unique_ptr<PtyRelay>>& relays, const testing_support::TemporaryDirectory& directory,
-                    std::string_view typedBeforeStart = {}) {
+PtyRelay* startShow(std::vector<std::unique_ptr<PtyRelay>>& relays,
+                    const testing_support::TemporaryDirectory& directory, std::string_view typedBeforeStart = {}) {
   relays.push_back(std::make_unique<PtyRelay>(Program, std::vector<std::string>{"--colour=none"}, directory.path(),
                                               "xterm-256color", true, PtyRelay::Redirects{}, std::nullopt,
                                               typedBeforeStart));
@@ -96,8 +96,8 @@ TEST_P(KeysAtStart, ReachTheTitlesKeyWaitInEveryTry) {
       continue;
     }
     PtyRelay& relay = *startShow(relays, directory);
-    for (const auto due = Clock::now() + PagerLimit; GetParam() == Moment::DuringQueries && relay.bytesReceived() == 0 &&
-                                                     Clock::now() < due;) {
+    for (const auto due = Clock::now() + PagerLimit;
+         GetParam() == Moment::DuringQueries && relay.bytesReceived() == 0 && Clock::now() < due;) {
       (void)relay.take(size_t{64} * 1024, 10);
     }
     relay.type(" ");
@@ -105,7 +105,8 @@ TEST_P(KeysAtStart, ReachTheTitlesKeyWaitInEveryTry) {
   EXPECT_EQ(pumpUntilPage(relays, 1), Tries) << "the others lost the key and still wait at the title";
 }
 
-INSTANTIATE_TEST_SUITE_P(Moments, KeysAtStart, testing::Values(Moment::BeforeStart, Moment::AtStart, Moment::DuringQueries),
+INSTANTIATE_TEST_SUITE_P(Moments, KeysAtStart,
+                         testing::Values(Moment::BeforeStart, Moment::AtStart, Moment::DuringQueries),
                          [](const testing::TestParamInfo<Moment>& row) { return std::string(nameOf(row.param)); });
 
 // The relay answers no query, so the show's answers stay due. Typed at the pager, in the
