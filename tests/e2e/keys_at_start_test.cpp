@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "frontends/terminal/key_decoder.h"
 #include "pty_relay.h"
 #include "tests/support/show_fixture.h"
 
@@ -112,25 +113,40 @@ INSTANTIATE_TEST_SUITE_P(Moments, KeysAtStart,
 // The relay answers no query, so the show's answers stay due. Typed at the pager, in the
 // order a terminal answers, a palette answer and DA1's, byte by byte 2 to 10 ms apart, and
 // then Down in one piece: taken for keys, their ESC would end the pager (Esc) before Down
-// could scroll it.
+// could scroll it. A try whose gaps grew past the lone Esc's wait (this machine too busy
+// to wake the writer in time) is no local pty's late answer: it is tried again.
 TEST(LateAnswers, ArrivingByteByByteAreNoKeys) {
+  constexpr int Attempts = 3;
+  constexpr std::string_view Answers = "\x1b]4;1;rgb:cdcd/0000/0000\x1b\\\x1b[?64;1;2;6;22c";
   testing_support::TemporaryDirectory directory;
   directory.writeFile("Quorbel.dat", testing_support::crlfLines(60));
-  std::vector<std::unique_ptr<PtyRelay>> relays;
-  PtyRelay& relay = *startShow(relays, directory);
-  relay.type(" ");  // answers the title's wait
-  ASSERT_EQ(pumpUntilPage(relays, 1), 1) << "the pager never showed";
-
   std::minstd_rand gaps(31);
   std::uniform_int_distribution<int> gapMs(2, 10);
-  for (const char byte : std::string_view("\x1b]4;1;rgb:cdcd/0000/0000\x1b\\\x1b[?64;1;2;6;22c")) {
-    relay.type(std::string(1, byte));
-    std::this_thread::sleep_for(milliseconds(gapMs(gaps)));
-    (void)relay.take(size_t{64} * 1024, 0);
+  for (int attempt = 0; attempt < Attempts; ++attempt) {
+    std::vector<std::unique_ptr<PtyRelay>> relays;
+    PtyRelay& relay = *startShow(relays, directory);
+    relay.type(" ");  // answers the title's wait
+    ASSERT_EQ(pumpUntilPage(relays, 1), 1) << "the pager never showed";
+
+    bool gapsKept = true;
+    Clock::time_point lastByte = Clock::now();
+    for (const char byte : Answers) {
+      relay.type(std::string(1, byte));
+      const Clock::time_point now = Clock::now();
+      gapsKept = gapsKept && now - lastByte < milliseconds(terminal::KeyDecoder::LoneEscapeMs);
+      lastByte = now;
+      std::this_thread::sleep_for(milliseconds(gapMs(gaps)));
+      (void)relay.take(size_t{64} * 1024, 0);
+    }
+    if (!gapsKept) {
+      continue;
+    }
+    relay.type("\x1b[B");
+    EXPECT_EQ(pumpUntilPage(relays, 2), 1) << "Down did not scroll the pager: the answer became keys\n"
+                                           << relay.screen().rowText(0);
+    return;
   }
-  relay.type("\x1b[B");
-  EXPECT_EQ(pumpUntilPage(relays, 2), 1) << "Down did not scroll the pager: the answer became keys\n"
-                                         << relay.screen().rowText(0);
+  GTEST_SKIP() << "no try kept its bytes less than " << terminal::KeyDecoder::LoneEscapeMs << " ms apart";
 }
 
 }  // namespace
