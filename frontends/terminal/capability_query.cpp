@@ -18,8 +18,10 @@ using Clock = std::chrono::steady_clock;
 
 // Sends `queries` and reads until the terminal's DA1 answers number `rounds`, or until
 // `timeout` passed. The answers are the decoder's.
-void exchange(int fd, std::string_view queries, unsigned rounds, std::chrono::milliseconds timeout, KeyDecoder& decoder,
-              std::string& input) {
+void exchange(int fd, const std::string& queries, unsigned rounds, std::chrono::milliseconds timeout,
+              KeyDecoder& decoder, Detection& detection, std::string& input) {
+  decoder.queriesSent(queries);
+  detection.writes.push_back(queries);
   if (writeBounded(fd, queries) != WriteOutcome::Complete) {
     return;
   }
@@ -61,15 +63,16 @@ Detection detectCapabilities(int fd, ColourChoice choice, std::string& input, st
   if (timeout.count() > 0 && needsQueries(detection.terminal)) {
     detection.asked = true;
     KeyDecoder decoder;
-    exchange(fd, startupQueries(), 1, timeout, decoder, input);
+    exchange(fd, startupQueries(), 1, timeout, decoder, detection, input);
     detection.firstAnswers = decoder.answers();
     const QueryAnswers& first = detection.firstAnswers;
     const bool paletteWanted = choice == ColourChoice::Auto || choice == ColourChoice::Palette;
     if (paletteWanted && first.deviceAttributesAnswers > 0 && first.slots[1] && first.slots[2]) {
-      exchange(fd, paletteCheckQueries(), 2, timeout, decoder, input);
+      exchange(fd, paletteCheckQueries(), 2, timeout, decoder, detection, input);
       detection.secondAnswers = decoder.answers();
       detection.paletteCheck = judgePaletteCheck(detection.secondAnswers);
-      (void)writeBounded(fd, paletteCheckRestore(first));
+      detection.writes.push_back(paletteCheckRestore(first));
+      (void)writeBounded(fd, detection.writes.back());
     }
   }
   detection.decision = chooseCapabilities(choice, detection.terminal, detection.firstAnswers, detection.paletteCheck);

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "frontends/terminal/terminal_capabilities.h"
 
@@ -23,6 +24,9 @@ struct Detection {
   QueryAnswers secondAnswers;  // after it
   PaletteCheck paletteCheck = PaletteCheck::NotMade;
   ColourDecision decision;
+  // What was written to the terminal, write by write: the key decoder that reads on must
+  // know it (KeyDecoder::queriesSent), for echoes and for answers that come late.
+  std::vector<std::string> writes;
 };
 
 // The capabilities for the user's choice on the terminal at `fd`. Bytes read meanwhile

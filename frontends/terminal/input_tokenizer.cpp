@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "frontends/terminal/input_tokenizer.h"
 
+#include <algorithm>
+
 namespace terminal {
 
 namespace {
@@ -18,6 +20,21 @@ constexpr uint8_t X10MouseFinal = 'M';
 constexpr uint8_t X10MouseBytes = 3;
 // OSC, DCS, SOS, PM and APC.
 constexpr std::array<char, 5> StringIntroducers = {']', 'P', 'X', '^', '_'};
+// Each C1 control is also ESC and the byte 40h below it (ECMA-48, 5.3 and table 2b): 9Bh
+// is CSI, 8Fh SS3, 9Dh OSC, 90h DCS, 98h SOS, 9Eh PM and 9Fh APC. A terminal set for 8-bit
+// controls answers with them, raw or encoded in UTF-8 (C2 9B...). None of them begins a
+// UTF-8 character, so in the ground state they are never a character's bytes.
+constexpr uint8_t C1Offset = 0x40;
+constexpr uint8_t C1First = 0x80;
+constexpr uint8_t C1Last = 0x9F;
+constexpr bool isC1Introducer(uint32_t code) {
+  if (code < C1First || code > C1Last) {
+    return false;
+  }
+  const auto introducer = static_cast<char>(code - C1Offset);
+  return introducer == '[' || introducer == 'O' ||
+         std::find(StringIntroducers.begin(), StringIntroducers.end(), introducer) != StringIntroducers.end();
+}
 
 // What a byte does in a state, besides the state it leads to.
 enum class Action : uint8_t {
@@ -77,6 +94,7 @@ constexpr Table buildTable() {
   ground[Sub] = {Action::Execute, State::Ground};  // Ctrl-Z
   fill(ground, 0x20, 0x7F, Action::Print, State::Ground);
   fill(ground, 0x80, 0xFF, Action::BeginUtf8, State::Utf8);
+  ground[C1StringTerminator] = {Action::Ignore, State::Ground};  // ST with no string to end
 
   Row& utf8 = row(State::Utf8);
   fill(utf8, 0x00, 0xFF, Action::ContinueUtf8, State::Utf8);
@@ -90,6 +108,11 @@ constexpr Table buildTable() {
   escape['O'] = {Action::BeginSs3, State::Ss3};
   for (const char introducer : StringIntroducers) {
     escape[static_cast<uint8_t>(introducer)] = {Action::BeginString, State::ControlString};
+  }
+  for (unsigned code = C1First; code <= C1Last; ++code) {
+    if (isC1Introducer(code)) {
+      ground[code] = escape[code - C1Offset];
+    }
   }
 
   // After the ESC that ended a string: ST's backslash, a new sequence, or a key.
@@ -250,6 +273,10 @@ void InputTokenizer::step(uint8_t byte, InputTokens& out) {
           return;
         case utf8::Decoder::Status::Complete: {
           state_ = State::Ground;
+          if (isC1Introducer(utf8_.codePoint())) {
+            step(static_cast<uint8_t>(utf8_.codePoint()), out);  // as if it came raw
+            return;
+          }
           InputToken token = tokenOf(InputToken::Kind::Character);
           token.codePoint = utf8_.codePoint();
           out.add(token);
@@ -283,7 +310,7 @@ void InputTokenizer::step(uint8_t byte, InputTokens& out) {
       return;
     case Action::BeginString:
       begin(InputToken::Kind::ControlString);
-      current_.introducer = static_cast<char>(byte);
+      current_.introducer = static_cast<char>(byte >= C1First ? byte - C1Offset : byte);
       return;
     case Action::Collect:
       collect(byte);

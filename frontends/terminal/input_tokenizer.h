@@ -8,7 +8,10 @@
 // Driven by a table of states and byte classes after P. Williams' parser for DEC's
 // ANSI-compatible terminals (https://vt100.net/emu/dec_ansi_parser), read for the input
 // side, which differs from the screen side in these ways:
-// - Bytes 80h-FFh in the ground state are UTF-8, not C1 controls or GR characters.
+// - Bytes 80h-FFh in the ground state are UTF-8, not C1 controls or GR characters, except
+//   the C1 introducers of sequences (CSI, SS3, OSC, DCS, SOS, PM, APC), which begin no
+//   UTF-8 character: they begin their sequence raw and encoded in UTF-8 alike. C1 ST ends
+//   a control string in both forms too.
 // - ESC ends a control string and begins an escape, as in DEC's parser; an ESC that does
 //   so is a terminator. An ESC from the ground state is a key candidate: ESC ESC is a
 //   lone Esc and a new escape, ESC then a control byte, a space or an intermediate is Esc

@@ -130,6 +130,23 @@ void addCsiKey(const InputToken& token, InputEvents& events) {
   }
 }
 
+// DA1's query: CSI c or CSI 0 c (ECMA-48, 8.3.24).
+bool isDeviceAttributesQuery(const InputToken& token) {
+  return token.kind == InputToken::Kind::Csi && token.finalByte == 'c' && !token.hasIntermediate &&
+         (token.body().empty() || token.body() == "0");
+}
+
+// Control strings and private or unusual CSIs: no key is ever made of them.
+bool neverAKey(const InputToken& token) {
+  return token.kind == InputToken::Kind::ControlString ||
+         (token.kind == InputToken::Kind::Csi && (token.hasIntermediate || !isPlainNumbers(token.body())));
+}
+
+bool sameToken(const InputToken& a, const InputToken& b) {
+  return a.kind == b.kind && a.codePoint == b.codePoint && a.finalByte == b.finalByte && a.introducer == b.introducer &&
+         a.truncated == b.truncated && a.hasIntermediate == b.hasIntermediate && a.body() == b.body();
+}
+
 void addSs3Key(uint8_t finalByte, InputEvents& events) {
   if (finalByte == 'M') {
     events.add(InputEvent::character(EnterCode));  // keypad Enter in application mode
@@ -156,6 +173,40 @@ InputEvents KeyDecoder::expire() {
   return events;
 }
 
+void KeyDecoder::queriesSent(std::string_view bytes) {
+  InputTokenizer written;
+  bool first = true;
+  const auto keep = [this, &first](const InputTokens& tokens) {
+    for (const InputToken& token : tokens) {
+      echoes_.push_back({token, first});
+      first = false;
+      if (isDeviceAttributesQuery(token)) {
+        ++deviceAttributesQueries_;
+      }
+    }
+  };
+  for (const char byte : bytes) {
+    keep(written.feed(static_cast<uint8_t>(byte)));
+  }
+  keep(written.expire());
+  if (nextEcho_ < echoes_.size() && echoes_[nextEcho_].beginsWrite) {
+    echoBegun_ = false;
+  }
+}
+
+bool KeyDecoder::takeEcho(const InputToken& token) {
+  if (nextEcho_ == echoes_.size()) {
+    return false;
+  }
+  const InputToken& expected = echoes_[nextEcho_].token;
+  if (!sameToken(token, expected) || !(echoBegun_ || neverAKey(expected))) {
+    return false;
+  }
+  ++nextEcho_;
+  echoBegun_ = nextEcho_ == echoes_.size() || !echoes_[nextEcho_].beginsWrite;
+  return true;
+}
+
 void KeyDecoder::take(const InputTokens& tokens, InputEvents& events) {
   for (const InputToken& token : tokens) {
     take(token, events);
@@ -163,6 +214,9 @@ void KeyDecoder::take(const InputTokens& tokens, InputEvents& events) {
 }
 
 void KeyDecoder::take(const InputToken& token, InputEvents& events) {
+  if (takeEcho(token)) {
+    return;
+  }
   const bool afterCarriageReturn = lastWasCarriageReturn_;
   lastWasCarriageReturn_ = token.kind == InputToken::Kind::Control && token.finalByte == CarriageReturn;
   switch (token.kind) {

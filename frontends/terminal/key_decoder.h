@@ -8,6 +8,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
+#include <vector>
 
 #include "frontends/terminal/input_tokenizer.h"
 #include "frontends/terminal/terminal_answers.h"
@@ -58,8 +60,25 @@ class KeyDecoder {
   bool holdsLoneEscape() const { return tokenizer_.holdsLoneEscape(); }
   // The terminal's answers among the bytes so far; none of them became a key.
   const QueryAnswers& answers() const { return answers_; }
+  // The show wrote `bytes` (queries, or colours set) to the terminal in one write. A
+  // terminal that echoes what it is sent sends them back, among its answers and keys: the
+  // echo is dropped, token by token in the order written, and never a key nor an answer.
+  // A token that would be a key is taken for its echo only once the echo of the write
+  // began with a token before it, so that a terminal that echoes nothing loses no key.
+  // Set up before the first byte is fed; it allocates, feed() does not.
+  void queriesSent(std::string_view bytes);
+  // Whether fewer DA1 answers came than DA1 queries were sent: an answer may still come,
+  // late, and its parts must not be taken for keys.
+  bool answersDue() const { return answers_.deviceAttributesAnswers < deviceAttributesQueries_; }
 
  private:
+  struct Echo {
+    InputToken token;
+    bool beginsWrite = false;
+  };
+  // Whether `token` is the echo of what the show wrote; it then advances past it.
+  bool takeEcho(const InputToken& token);
+
   void take(const InputTokens& tokens, InputEvents& events);
   void take(const InputToken& token, InputEvents& events);
   void character(uint32_t codePoint, InputEvents& events);
@@ -68,6 +87,10 @@ class KeyDecoder {
   InputTokenizer tokenizer_;
   QueryAnswers answers_;
   bool lastWasCarriageReturn_ = false;
+  std::vector<Echo> echoes_;  // of everything written, in order
+  size_t nextEcho_ = 0;
+  bool echoBegun_ = false;  // some token of the write that holds nextEcho_ came back
+  unsigned deviceAttributesQueries_ = 0;
 };
 
 }  // namespace terminal

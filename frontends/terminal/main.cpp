@@ -94,6 +94,7 @@ int main(int argc, char** argv) {
   const auto terminalHost = std::make_unique<terminal::TerminalHost>(device, detection.decision.capabilities);
   terminal::TerminalHost& host = *terminalHost;
   pc.setHost(&host);
+  host.queriesSent(detection.writes);
   host.takeEarlyInput(pc, earlyInput);
   const platform::ProgramOutcome outcome = platform::runProgram(pc, &quorbel::programEntry);
   host.finish();

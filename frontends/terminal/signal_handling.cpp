@@ -30,13 +30,41 @@ alignas(16) std::array<char, size_t{64} * 1024> crashStackMemory{};
 
 constexpr std::array StopSignals{SIGTERM, SIGHUP, SIGQUIT, SIGINT};
 constexpr std::array CrashSignals{SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+// The other signals whose default action ends the process (signal(7), "Standard signals":
+// Term or Core; POSIX.1-2017 <signal.h>: T or A), which nothing in the show asks for but a
+// script, a timer or a limit may send: kill -USR1, timeout -s ALRM, ulimit -t (SIGXCPU),
+// ulimit -f (SIGXFSZ). SIGPOLL is SIGIO's other name on Linux. The real-time signals end
+// the process too (signal(7), "Real-time signals"); they are added at run time, since
+// SIGRTMIN is not a constant (glibc keeps the first few for itself).
+constexpr std::array OtherEndingSignals{SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,
+                                        SIGXFSZ, SIGSYS,  SIGTRAP, SIGIO,     SIGPWR,  SIGSTKFLT};
 
 void onStopSignal(int) { stopRequested = 1; }
 void onResize(int) { resizeSeen = 1; }
 void onSuspend(int) { suspendRequested = 1; }
 void onResume(int) { resumeSeen = 1; }
 
-void onCrash(int signalNumber) {
+void install(int signalNumber, void (*handler)(int), int flags) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = flags;
+  (void)::sigaction(signalNumber, &action, nullptr);
+}
+
+// A signal the parent left ignored stays so (an ignored signal stays ignored across exec,
+// POSIX.1-2017 exec): it would not have ended the process either.
+void installUnlessIgnored(int signalNumber, void (*handler)(int), int flags) {
+  struct sigaction found {};
+  if (::sigaction(signalNumber, nullptr, &found) == 0 && found.sa_handler == SIG_IGN) {
+    return;
+  }
+  install(signalNumber, handler, flags);
+}
+
+// Gives the terminal back, then lets the signal end the process as it would have without
+// us, so that the parent's wait sees the same status (and a core where one is due).
+void giveBackAndEnd(int signalNumber) {
   const int fd = crashFd;
   // From the background the terminal is the shell's: touching its modes would stop us.
   if (fd >= 0 && ::tcgetpgrp(fd) == ::getpgrp()) {
@@ -46,17 +74,14 @@ void onCrash(int signalNumber) {
     }
     (void)::tcsetattr(fd, TCSANOW, &crashModes);
   }
-  // SA_RESETHAND left the default action in place: raised again, the signal ends the
-  // process as it would have without us.
+  // The default action back in place (SA_RESETHAND did so already, but POSIX lets SIGILL
+  // and SIGTRAP keep their handler), raised again and let through: it acts at once.
+  install(signalNumber, SIG_DFL, 0);
   (void)::raise(signalNumber);
-}
-
-void install(int signalNumber, void (*handler)(int), int flags) {
-  struct sigaction action {};
-  action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = flags;
-  (void)::sigaction(signalNumber, &action, nullptr);
+  sigset_t justThis;
+  sigemptyset(&justThis);
+  sigaddset(&justThis, signalNumber);
+  (void)::sigprocmask(SIG_UNBLOCK, &justThis, nullptr);
 }
 
 }  // namespace
@@ -90,8 +115,15 @@ void installSignalHandlers() {
   crashStack.ss_sp = crashStackMemory.data();
   crashStack.ss_size = crashStackMemory.size();
   const bool ownStack = ::sigaltstack(&crashStack, nullptr) == 0;
+  const auto endingFlags = static_cast<int>(SA_RESETHAND | (ownStack ? SA_ONSTACK : 0));
   for (const int signalNumber : CrashSignals) {
-    install(signalNumber, &onCrash, static_cast<int>(SA_RESETHAND | (ownStack ? SA_ONSTACK : 0)));
+    install(signalNumber, &giveBackAndEnd, endingFlags);
+  }
+  for (const int signalNumber : OtherEndingSignals) {
+    installUnlessIgnored(signalNumber, &giveBackAndEnd, endingFlags);
+  }
+  for (int signalNumber = SIGRTMIN; signalNumber <= SIGRTMAX; ++signalNumber) {
+    installUnlessIgnored(signalNumber, &giveBackAndEnd, endingFlags);
   }
   // A closed pipe on standard output shows up as a failed write, not as a sudden end.
   install(SIGPIPE, SIG_IGN, 0);
@@ -120,6 +152,8 @@ void armCrashRestore(int fd, const termios& modes) {
   crashModes = modes;
   crashFd = fd;
 }
+
+void disarmCrashRestore() { crashFd = -1; }
 
 bool armCrashPaletteRestore(std::string_view bytes) {
   crashPaletteLength = 0;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// Signals while the show plays. The handlers only set flags, except those of crash signals,
-// which give the terminal back with async-signal-safe calls and then let the signal act.
+// Signals while the show plays. The handlers only set flags, except those of the signals
+// that end the process and that the show does not take as a request to stop (crashes,
+// SIGUSR1, SIGALRM, SIGXCPU, the real-time signals...): they give the terminal back with
+// async-signal-safe calls and then let the signal end the process.
 // The flag signals stay blocked except while the host sleeps in ppoll, so one never
 // arrives unseen between a look at the flags and the sleep.
 #pragma once
@@ -32,6 +34,8 @@ PendingSignals awaitSignals(int timeoutMs);
 // What a crash handler restores: these modes on this terminal, and plain colours and a
 // visible cursor.
 void armCrashRestore(int fd, const termios& modes);
+// Nothing to restore: the terminal is given back already.
+void disarmCrashRestore();
 // What a crash handler also sends first to give the terminal's palette back; empty when
 // the palette is not used. The handler cannot allocate, so the bytes are kept in a buffer
 // of this size, room for every slot set one command each in the longest form.

@@ -87,7 +87,8 @@ bool TerminalDevice::enterRawMode() {
   // A read returns as soon as one byte is there; waiting is left to poll.
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  modeError_ = setModes(raw);
+  // Keys typed before now (even before the program started) stay: they are the show's.
+  modeError_ = setModes(raw, false);
   if (modeError_ != 0) {
     return false;
   }
@@ -101,15 +102,19 @@ void TerminalDevice::restoreModes() {
     return;
   }
   raw_ = false;
-  (void)setModes(original_);  // on the way out: nothing is left to do if it fails
+  (void)setModes(original_, true);  // on the way out: nothing is left to do if it fails
+  disarmCrashRestore();
 }
 
-int TerminalDevice::setModes(const termios& modes) const {
-  // Input typed for the other side is discarded, as TCSAFLUSH would. But TCSAFLUSH also
-  // waits until the terminal read all output, and a terminal that stopped reading would
-  // hold the show there for good; the output was processed as it was written, so changing
-  // the modes at once changes nothing of it.
-  (void)::tcflush(fd_, TCIFLUSH);
+int TerminalDevice::setModes(const termios& modes, bool discardInput) const {
+  // On the way out, input typed for the show and not read is discarded, as TCSAFLUSH would,
+  // so that the shell does not take it. But TCSAFLUSH also waits until the terminal read
+  // all output, and a terminal that stopped reading would hold the show there for good;
+  // the output was processed as it was written, so changing the modes at once changes
+  // nothing of it.
+  if (discardInput) {
+    (void)::tcflush(fd_, TCIFLUSH);
+  }
   while (::tcsetattr(fd_, TCSANOW, &modes) != 0) {
     if (errno != EINTR) {
       return errno;

@@ -35,7 +35,8 @@ class TerminalDevice {
   // a write takes it, so that the look costs no system call per frame.
   Standing lastStanding() const { return standing_; }
   // Raw input without echo, no signals from keys, no output processing; false (nothing
-  // done) in the background, or when the terminal refused the modes (modeError).
+  // done) in the background, or when the terminal refused the modes (modeError). Input
+  // typed before, and not read yet, is kept for the show.
   bool enterRawMode();
   // Why the terminal refused the raw modes (an errno value), 0 when it did not.
   int modeError() const { return modeError_; }
@@ -64,8 +65,9 @@ class TerminalDevice {
   void markLost() { lost_ = true; }
 
  private:
-  // 0, or the errno value of a failure other than EINTR.
-  int setModes(const termios& modes) const;
+  // 0, or the errno value of a failure other than EINTR. Input not yet read is discarded
+  // first when `discardInput`.
+  int setModes(const termios& modes, bool discardInput) const;
 
   int fd_ = -1;
   mutable Standing standing_ = Standing::Foreground;

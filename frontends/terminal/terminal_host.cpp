@@ -47,8 +47,7 @@ TerminalHost::TerminalHost(TerminalDevice& device, TerminalCapabilities capabili
   }
   // Started as a background job, the show waits for the foreground before it touches the
   // terminal (holdWhileInBackground).
-  // In raw mode already for the start-up queries: entered again, the modes' change would
-  // discard keys typed since.
+  // In raw mode already for the start-up queries.
   if (device_.rawMode() || device_.enterRawMode()) {
     begin();
   } else {
@@ -61,6 +60,12 @@ void TerminalHost::takeEarlyInput(platform::EmulatedPc& pc, std::string_view byt
     deliver(pc, decoder_.feed(static_cast<uint8_t>(byte)));
   }
   lastInputAt_ = WallClock::now();
+}
+
+void TerminalHost::queriesSent(const std::vector<std::string>& writes) {
+  for (const std::string& write : writes) {
+    decoder_.queriesSent(write);
+  }
 }
 
 uint64_t TerminalHost::wallMicros() const {
@@ -177,9 +182,8 @@ std::optional<uint64_t> TerminalHost::nextBlinkChange(const platform::Frame& fra
 
 void TerminalHost::pollOnce(platform::EmulatedPc& pc, int64_t timeoutMicros) {
   const int decoderTimeoutMs = decoder_.pendingTimeoutMs();
-  WallClock::time_point decoderDue{};
   if (decoderTimeoutMs >= 0) {
-    decoderDue = lastInputAt_ + std::chrono::milliseconds(decoderTimeoutMs);
+    const WallClock::time_point decoderDue = lastInputAt_ + std::chrono::milliseconds(decoderTimeoutMs);
     const auto untilDue = std::chrono::duration_cast<std::chrono::microseconds>(decoderDue - WallClock::now());
     const int64_t dueMicros = std::max<int64_t>(0, untilDue.count());
     if (timeoutMicros < 0 || dueMicros < timeoutMicros) {
@@ -216,7 +220,9 @@ void TerminalHost::pollOnce(platform::EmulatedPc& pc, int64_t timeoutMicros) {
   if (frameHeld && frameWaiting_ && unsent_.empty() && !backlog_.full(WallClock::now())) {
     present(lastFrame_);
   }
-  if (decoderTimeoutMs >= 0 && decoder_.pendingTimeoutMs() >= 0 && WallClock::now() >= decoderDue) {
+  // Due by the last byte, which may have come in this poll and begun a longer wait.
+  if (decoder_.pendingTimeoutMs() >= 0 &&
+      WallClock::now() >= lastInputAt_ + std::chrono::milliseconds(decoder_.pendingTimeoutMs())) {
     deliver(pc, decoder_.expire());
   }
   handleSignals(pc);
@@ -240,8 +246,11 @@ void TerminalHost::readInput(platform::EmulatedPc& pc) {
   }
   // A terminal on this machine writes a key's whole sequence at once, and a read takes all
   // of a write that is there: a read that ends on a lone ESC, with room to spare, ends on
-  // the Esc key, which then needs no wait to be told from a sequence.
-  if (device_.keysArriveWhole() && static_cast<size_t>(count) < bytes.size() && decoder_.holdsLoneEscape()) {
+  // the Esc key, which then needs no wait to be told from a sequence. Not so an answer
+  // still due: a terminal may write it late and byte by byte, and its ESC waits as long
+  // as on any other link for what follows.
+  if (device_.keysArriveWhole() && static_cast<size_t>(count) < bytes.size() && decoder_.holdsLoneEscape() &&
+      !decoder_.answersDue()) {
     deliver(pc, decoder_.expire());
   }
   lastInputAt_ = WallClock::now();

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "frontends/common/refresh_pacing.h"
 #include "frontends/terminal/frame_presenter.h"
@@ -27,6 +28,9 @@ class TerminalHost final : public platform::MachineHost, private frontend::Refre
   // Input read before the show began (while the terminal was asked what it can do): it
   // goes through the key decoder like any other.
   void takeEarlyInput(platform::EmulatedPc& pc, std::string_view bytes);
+  // What was written to the terminal before the show, write by write (queries): their
+  // echoes and late answers are no keys either. Called before takeEarlyInput.
+  void queriesSent(const std::vector<std::string>& writes);
 
   void onRefresh(platform::EmulatedPc& pc) override;
   void waitForKey(platform::EmulatedPc& pc) override;

@@ -24,7 +24,7 @@ namespace testing_terminal {
 
 PtyRelay::PtyRelay(const std::filesystem::path& program, const std::vector<std::string>& arguments,
                    const std::filesystem::path& directory, const std::string& term, bool backgroundColourErase,
-                   const Redirects& redirects, std::optional<rlimit> stackLimit)
+                   const Redirects& redirects, std::optional<rlimit> stackLimit, std::string_view typedBeforeStart)
     : screen_(80, 25, backgroundColourErase) {
   winsize size{};
   size.ws_col = 80;
@@ -47,6 +47,9 @@ PtyRelay::PtyRelay(const std::filesystem::path& program, const std::vector<std::
   (void)::fcntl(master_, F_SETFD, FD_CLOEXEC);
   (void)::fcntl(slave, F_SETFD, FD_CLOEXEC);
   (void)::tcgetattr(slave, &foundModes_);
+  if (!typedBeforeStart.empty() && ::write(master_, typedBeforeStart.data(), typedBeforeStart.size()) < 0) {
+    return;
+  }
   child_ = ::fork();
   if (child_ == 0) {
     ::close(master_);
@@ -147,20 +150,31 @@ bool PtyRelay::waitUntilWritesStall(size_t pastBytes, std::chrono::milliseconds 
 void PtyRelay::type(const std::string& bytes) const { (void)!::write(master_, bytes.data(), bytes.size()); }
 
 std::optional<int> PtyRelay::exitCodeWithin(std::chrono::milliseconds limit) {
+  if (child_ <= 0) {
+    return -1;
+  }
+  const std::optional<int> status = waitStatusWithin(limit);
+  if (!status) {
+    return std::nullopt;
+  }
+  return WIFEXITED(*status) ? WEXITSTATUS(*status) : -1;
+}
+
+std::optional<int> PtyRelay::waitStatusWithin(std::chrono::milliseconds limit) {
   const auto due = std::chrono::steady_clock::now() + limit;
   while (child_ > 0) {
     int status = 0;
     const pid_t ended = ::wait4(child_, &status, WNOHANG, &usage_);
     if (ended == child_) {
       child_ = -1;
-      return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      return status;
     }
     if (std::chrono::steady_clock::now() >= due) {
       return std::nullopt;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  return -1;
+  return std::nullopt;
 }
 
 int PtyRelay::exitCode() {

@@ -30,10 +30,13 @@ class PtyRelay {
     std::filesystem::path standardOutput;
     std::filesystem::path standardError;
   };
-  // `stackLimit`, when given, is the program's RLIMIT_STACK.
+  // `stackLimit`, when given, is the program's RLIMIT_STACK. `typedBeforeStart` is typed on
+  // the terminal before the program is started: it waits in the terminal's input queue,
+  // echoed, as keys typed while a shell starts a command do.
   PtyRelay(const std::filesystem::path& program, const std::vector<std::string>& arguments,
            const std::filesystem::path& directory, const std::string& term, bool backgroundColourErase,
-           const Redirects& redirects = {}, std::optional<rlimit> stackLimit = std::nullopt);
+           const Redirects& redirects = {}, std::optional<rlimit> stackLimit = std::nullopt,
+           std::string_view typedBeforeStart = {});
   ~PtyRelay();
   PtyRelay(const PtyRelay&) = delete;
   PtyRelay& operator=(const PtyRelay&) = delete;
@@ -53,6 +56,8 @@ class PtyRelay {
   int exitCode();
   // The same, if the program ends within `limit`; nothing while it still runs then.
   std::optional<int> exitCodeWithin(std::chrono::milliseconds limit);
+  // The program's wait status (wait(2)), if it ends within `limit`.
+  std::optional<int> waitStatusWithin(std::chrono::milliseconds limit);
   // What the program used, once exitCode() has returned.
   const rusage& usage() const { return usage_; }
   pid_t pid() const { return child_; }

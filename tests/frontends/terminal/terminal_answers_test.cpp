@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "frontends/terminal/key_decoder.h"
+#include "frontends/terminal/terminal_capabilities.h"
 
 namespace {
 
@@ -130,6 +131,122 @@ INSTANTIATE_TEST_SUITE_P(
                    .keys = {chr('z')},
                    .slot1 = XtermRed}),
     [](const testing::TestParamInfo<AnswerCase>& param) { return std::string(param.param.name); });
+
+// A terminal set for 8-bit controls begins its answers with C1 introducers and may end them
+// with C1 ST, each raw or encoded in UTF-8.
+INSTANTIATE_TEST_SUITE_P(
+    EightBitControls, TerminalAnswers,
+    testing::Values(
+        AnswerCase{.name = "RawCsiDeviceAttributes", .bytes = "\x9b?64;1;2c", .deviceAttributesAnswers = 1},
+        AnswerCase{.name = "Utf8CsiDeviceAttributes", .bytes = "\xc2\x9b?64;1;2c", .deviceAttributesAnswers = 1},
+        AnswerCase{.name = "RawCsiModeReport", .bytes = "\x9b?2026;1$y", .synchronizedOutput = ModeSupport::Set},
+        AnswerCase{.name = "RawOscEndedByRawSt",
+                   .bytes = "\x9d"
+                            "4;1;rgb:cdcd/0000/0000\x9c",
+                   .slot1 = XtermRed},
+        AnswerCase{.name = "Utf8OscEndedByUtf8St",
+                   .bytes = "\xc2\x9d"
+                            "4;1;rgb:cdcd/0000/0000\xc2\x9c",
+                   .slot1 = XtermRed},
+        AnswerCase{.name = "RawOscEndedBySevenBitSt",
+                   .bytes = "\x9d"
+                            "4;2;rgb:0000/cdcd/0000\x1b\\",
+                   .slot2 = XtermGreen},
+        AnswerCase{.name = "RawDcsVersion", .bytes = "\x90>|XTerm(379)\x9c", .version = "XTerm(379)"},
+        AnswerCase{.name = "Utf8DcsVersionEndedByBel", .bytes = "\xc2\x90>|XTerm(379)\a", .version = "XTerm(379)"},
+        AnswerCase{.name = "KeysAroundEightBitAnswersStay",
+                   .bytes = "a\x9b?62c"
+                            "b\xc2\x9d"
+                            "4;1;rgb:cdcd/0000/0000\xc2\x9c"
+                            "c\x9c"
+                            "d",
+                   .keys = {chr('a'), chr('b'), chr('c'), chr('d')},
+                   .slot1 = XtermRed,
+                   .deviceAttributesAnswers = 1}),
+    [](const testing::TestParamInfo<AnswerCase>& param) { return std::string(param.param.name); });
+
+// A terminal that echoes what it is sent sends the queries back among its answers: the
+// echo is neither a key (DA1's query reads as rxvt's Shift-Right) nor an answer (the check's
+// colours set would read as the slots' answer), while the keys typed among them count.
+struct EchoCase {
+  const char* name = "";
+  std::vector<std::string> writes;
+  std::string bytes;
+  std::vector<InputEvent> keys = {};
+  std::optional<Rgb16> slot1 = {};
+  unsigned deviceAttributesAnswers = 0;
+};
+
+void PrintTo(const EchoCase& c, std::ostream* os) { *os << c.name; }
+
+class EchoedQueries : public testing::TestWithParam<EchoCase> {};
+
+TEST_P(EchoedQueries, AreNeitherKeysNorAnswers) {
+  const EchoCase& c = GetParam();
+  KeyDecoder decoder;
+  for (const std::string& write : c.writes) {
+    decoder.queriesSent(write);
+  }
+  std::vector<InputEvent> events;
+  for (const char byte : c.bytes) {
+    const auto decoded = decoder.feed(static_cast<uint8_t>(byte));
+    events.insert(events.end(), decoded.begin(), decoded.end());
+  }
+  const auto decoded = decoder.expire();
+  events.insert(events.end(), decoded.begin(), decoded.end());
+  EXPECT_EQ(events, c.keys);
+  EXPECT_EQ(decoder.answers().slots[1], c.slot1);
+  EXPECT_EQ(decoder.answers().deviceAttributesAnswers, c.deviceAttributesAnswers);
+}
+
+const std::string FirstQuery = "\x1b]4;0;?\x1b\\";
+const std::string RestOfTheQueries = terminal::startupQueries().substr(FirstQuery.size());
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, EchoedQueries,
+    testing::Values(
+        EchoCase{
+            .name = "EchoOfTheQueries", .writes = {terminal::startupQueries()}, .bytes = terminal::startupQueries()},
+        EchoCase{.name = "EchoAnswersAndKeysInterleaved",
+                 .writes = {terminal::startupQueries()},
+                 .bytes = "a" + FirstQuery + "\x1b]4;1;rgb:cdcd/0000/0000\ab" + RestOfTheQueries + "\x1b[?62c",
+                 .keys = {chr('a'), chr('b')},
+                 .slot1 = XtermRed,
+                 .deviceAttributesAnswers = 1},
+        EchoCase{.name = "EchoOfThePaletteCheckSetsNoSlot",
+                 .writes = {terminal::startupQueries(), terminal::paletteCheckQueries()},
+                 .bytes = terminal::startupQueries() + terminal::paletteCheckQueries()},
+        // The same bytes as DA1's query, typed with no echo before them: the key stays.
+        EchoCase{.name = "ShiftRightWithoutAnEchoStaysAKey",
+                 .writes = {terminal::startupQueries()},
+                 .bytes = "\x1b[c",
+                 .keys = {InputEvent::extended(platform::scan::Right)}},
+        EchoCase{.name = "EchoEndedThenTheSameKeyStaysAKey",
+                 .writes = {terminal::startupQueries()},
+                 .bytes = terminal::startupQueries() + "\x1b[c",
+                 .keys = {InputEvent::extended(platform::scan::Right)}}),
+    [](const testing::TestParamInfo<EchoCase>& param) { return std::string(param.param.name); });
+
+// Answers are due while fewer DA1 answers came than DA1 queries went out: a late answer's
+// ESC must then wait for its rest (TerminalHost). Neither the echo nor a key settles it.
+TEST(TerminalAnswers, AreDueUntilEveryDeviceAttributesQueryIsAnswered) {
+  KeyDecoder decoder;
+  EXPECT_FALSE(decoder.answersDue()) << "nothing was asked";
+  decoder.queriesSent(terminal::startupQueries());
+  decoder.queriesSent(terminal::paletteCheckQueries());
+  for (const char byte : terminal::startupQueries() + "x\x1b[c") {
+    (void)decoder.feed(static_cast<uint8_t>(byte));
+  }
+  EXPECT_TRUE(decoder.answersDue());
+  for (const char byte : std::string_view("\x1b[?62c")) {
+    (void)decoder.feed(static_cast<uint8_t>(byte));
+  }
+  EXPECT_TRUE(decoder.answersDue()) << "one of two answered";
+  for (const char byte : std::string_view("\x9b?62c")) {
+    (void)decoder.feed(static_cast<uint8_t>(byte));
+  }
+  EXPECT_FALSE(decoder.answersDue());
+}
 
 // A slow link may deliver an answer in parts with a pause between them. The host expires
 // the decoder once its pending timeout has passed without a byte, as here.

@@ -108,6 +108,32 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"OverlongParametersVanish", "\x1b[1111111111111111111111111111~z", {chr('z')}}),
     [](const testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
 
+// A terminal set for 8-bit controls sends its keys' CSI and SS3 as C1 bytes (ECMA-48, 5.3),
+// raw or in UTF-8; the same byte values inside a UTF-8 character stay that character's.
+INSTANTIATE_TEST_SUITE_P(EightBitControls, KeySequences,
+                         testing::Values(Case{"RawCsiAndSs3Keys",
+                                              "\x9b"
+                                              "A\x9b"
+                                              "6~\x8fP",
+                                              {ext(scan::Up), ext(scan::PgDn), ext(59)}},
+                                         Case{"Utf8CsiKey",
+                                              "\xc2\x9b"
+                                              "B",
+                                              {ext(scan::Down)}},
+                                         Case{"StringsVanish",
+                                              "\x9d"
+                                              "11;rgb:0/0/0\x9cq\xc2\x90$r0m\xc2\x9cz",
+                                              {chr('q'), chr('z')}},
+                                         Case{"LoneStringTerminatorVanishes", "\x9cq", {chr('q')}},
+                                         Case{"EscThenC1IsEscAndTheSequence",
+                                              "\x1b\x9b"
+                                              "A",
+                                              {Esc, ext(scan::Up)}},
+                                         Case{"C1ByteValuesInsideCharacters",
+                                              "\xc3\x9c\xe2\x95\x9b\xe2\x95\x9d",
+                                              {chr(0x9A), chr(0xBE), chr(0xBC)}}),
+                         [](const testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
+
 TEST(KeyDecoder, LoneEscapeWaitsForTheTimeoutOnly) {
   KeyDecoder decoder;
   EXPECT_EQ(decoder.pendingTimeoutMs(), -1);
