@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The X screen named in DISPLAY, which the window opens on.
+#include "frontends/window/display_screen.h"
+
 #include <gtest/gtest.h>
 
 #include <string_view>
-
-#include "frontends/window/display_screen.h"
 
 namespace {
 

@@ -70,7 +70,7 @@ std::vector<std::string> namesIn(const fs::path& directory) {
 
 std::string pngOf(const render::Raster& raster, const fs::path& path) {
   EXPECT_EQ(render::writePng(raster, path), "");
-  const std::string bytes = readFile(path);
+  std::string bytes = readFile(path);
   fs::remove(path);
   return bytes;
 }
@@ -138,7 +138,8 @@ TEST(RenderOutput, TheEndPictureHoldsTheReportOnlyWhenStandardOutputIsATerminal)
     if (c.report != nullptr) {
       EXPECT_EQ(readFile(standardOutput), c.report);
     }
-    const render::ScriptedShow show = render::playShowWithKeys(data.path(), {headless::Input::character(' ')}, c.expected);
+    const render::ScriptedShow show =
+        render::playShowWithKeys(data.path(), {headless::Input::character(' ')}, c.expected);
     EXPECT_EQ(readFile(out / "end.png"), pngOf(render::rasterizeFrame(show.end), data.path() / "expected.png"));
   }
   // The two pictures differ at all: the report is drawn on one only.
@@ -161,7 +162,7 @@ TEST(RenderOutput, ADiskThatFillsLeavesNoTruncatedPicture) {
     const char* failing;
   };
   const std::vector<std::string> pictures{"title.png", "viewer.png", "logo.png", "info.png"};
-  for (const Case& c : {Case{1024, 0, "title.png"}, Case{256 * 1024, 4, "show.gif"}}) {
+  for (const Case& c : {Case{1024, 0, "title.png"}, Case{rlim_t{256} * 1024, 4, "show.gif"}}) {
     SCOPED_TRACE(c.limit);
     testing_support::TemporaryDirectory data;
     data.writeFile("Quorbel.dat", testing_support::crlfLines(30));
@@ -173,14 +174,14 @@ TEST(RenderOutput, ADiskThatFillsLeavesNoTruncatedPicture) {
     std::fputs(old.c_str(), earlier);
     std::fclose(earlier);
 
-    const Outcome outcome =
-        runRenderer({"--data-dir", data.path().string(), out.string()}, "/dev/null", data.path() / "errors.txt", c.limit);
+    const Outcome outcome = runRenderer({"--data-dir", data.path().string(), out.string()}, "/dev/null",
+                                        data.path() / "errors.txt", c.limit);
     EXPECT_EQ(outcome.exitCode, 1);
     EXPECT_TRUE(oneLine(outcome.errors)) << outcome.errors;
     EXPECT_NE(outcome.errors.find(c.failing), std::string::npos) << outcome.errors;
 
     std::vector<std::string> expected(pictures.begin(), pictures.begin() + c.picturesWhole);
-    expected.push_back("show.gif");
+    expected.emplace_back("show.gif");
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(namesIn(out), expected);
     EXPECT_EQ(readFile(out / "show.gif"), old);

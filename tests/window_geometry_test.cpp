@@ -71,8 +71,8 @@ TEST(WindowGeometry, OpensAtTheLargestSizeThatFitsTheRoomOnEachScreenInEachAspec
            Case{"1920x1080, framed", Aspect::Square, 3, 1920, 1050, {1440, 800}},
        }) {
     const PictureSize size = window::openingSize(c.aspect, c.requested, c.roomWidth, c.roomHeight);
-    EXPECT_EQ(size, c.expected) << c.screen << (c.aspect == Aspect::Square ? ", square" : ", 4:3") << ", --scale="
-                                << c.requested << ": " << size.width << "x" << size.height;
+    EXPECT_EQ(size, c.expected) << c.screen << (c.aspect == Aspect::Square ? ", square" : ", 4:3")
+                                << ", --scale=" << c.requested << ": " << size.width << "x" << size.height;
     EXPECT_EQ(size.width * 3 == size.height * 4, c.aspect == Aspect::FourByThree) << c.screen;
   }
 }

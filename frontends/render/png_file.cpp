@@ -54,7 +54,8 @@ std::string writePng(const Raster& raster, const std::filesystem::path& path) {
   // libpng reports its errors by longjmp; nothing with a destructor is created past here.
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
-    return "cannot write " + path.string() + (writeError != 0 ? " (" + std::string(std::strerror(writeError)) + ")" : "");
+    return "cannot write " + path.string() +
+           (writeError != 0 ? " (" + std::string(std::strerror(writeError)) + ")" : "");
   }
   png_init_io(png, file.get());
   png_set_IHDR(png, info, static_cast<png_uint_32>(raster.width), static_cast<png_uint_32>(raster.height), 8,

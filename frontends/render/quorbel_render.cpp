@@ -270,8 +270,7 @@ int main(int argc, char** argv) {
       std::cerr << "quorbel-render: " << problem << "\n";
       return 1;
     }
-    if (const int failed = frontend::writeAnswer(Program, "names of the pictures", path.string() + "\n");
-        failed != 0) {
+    if (const int failed = frontend::writeAnswer(Program, "names of the pictures", path.string() + "\n"); failed != 0) {
       return failed;
     }
   }

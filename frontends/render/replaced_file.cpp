@@ -29,8 +29,8 @@ std::string ReplacedFile::create(const std::filesystem::path& path) {
   // (0666 less the umask), which mkstemp's 0600 would not give.
   static unsigned counter = 0;
   for (int attempt = 0; attempt < NameAttempts; ++attempt) {
-    temporary_ = path.parent_path() / ("." + path.filename().string() + "." + std::to_string(::getpid()) + "." +
-                                       std::to_string(counter++));
+    temporary_ = path.parent_path() /
+                 ("." + path.filename().string() + "." + std::to_string(::getpid()) + "." + std::to_string(counter++));
     fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd_ >= 0) {
       return {};

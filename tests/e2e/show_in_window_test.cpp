@@ -91,7 +91,8 @@ class ShowInWindow : public testing::Test {
   // terminal's, for one).
   // DISPLAY is the display's name unless `displayName` names one of its screens.
   std::unique_ptr<SpawnedProgram> start(VirtualDisplay& display, std::vector<std::string> arguments,
-                                        const fs::path& standardOutput = {}, const std::string& displayName = {}) const {
+                                        const fs::path& standardOutput = {},
+                                        const std::string& displayName = {}) const {
     arguments.insert(arguments.begin(), Program);
     e2e::SpawnOptions options;
     options.directory = directory_;

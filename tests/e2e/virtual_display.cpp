@@ -129,7 +129,7 @@ void VirtualDisplay::startWindowManager() {
 }
 
 std::optional<unsigned long> VirtualDisplay::waitForWindow(const std::string& title, std::chrono::milliseconds limit,
-                                                          int screen) {
+                                                           int screen) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
   while (std::chrono::steady_clock::now() < deadline) {
     if (const std::optional<unsigned long> found = findWindow(RootWindow(connection_->display, screen), title, 3)) {
