@@ -158,7 +158,7 @@ TEST(RenderOutput, TheEndPictureHoldsTheReportOnlyWhenStandardOutputIsATerminal)
 TEST(RenderOutput, ADiskThatFillsLeavesNoTruncatedPicture) {
   struct Case {
     rlim_t limit;
-    int picturesWhole;  // of title, viewer, logo and info
+    size_t picturesWhole;  // of title, viewer, logo and info
     const char* failing;
   };
   const std::vector<std::string> pictures{"title.png", "viewer.png", "logo.png", "info.png"};
@@ -180,14 +180,15 @@ TEST(RenderOutput, ADiskThatFillsLeavesNoTruncatedPicture) {
     EXPECT_TRUE(oneLine(outcome.errors)) << outcome.errors;
     EXPECT_NE(outcome.errors.find(c.failing), std::string::npos) << outcome.errors;
 
-    std::vector<std::string> expected(pictures.begin(), pictures.begin() + c.picturesWhole);
+    std::vector<std::string> expected(pictures.begin(),
+                                      pictures.begin() + static_cast<std::ptrdiff_t>(c.picturesWhole));
     expected.emplace_back("show.gif");
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(namesIn(out), expected);
     EXPECT_EQ(readFile(out / "show.gif"), old);
     const render::ShowCapture capture = render::captureShowAtKeyWaits(data.path());
     ASSERT_EQ(capture.keyWaits.size(), pictures.size());
-    for (int i = 0; i < c.picturesWhole; ++i) {
+    for (size_t i = 0; i < c.picturesWhole; ++i) {
       EXPECT_EQ(readFile(out / pictures[i]),
                 pngOf(render::rasterizeFrame(capture.keyWaits[i]), data.path() / "expected.png"))
           << pictures[i];
