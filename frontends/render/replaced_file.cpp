@@ -41,7 +41,7 @@ std::string ReplacedFile::create(const std::filesystem::path& path) {
   }
   const int error = errno;
   temporary_.clear();
-  return failure("open", path, error) + " for writing";
+  return "cannot open " + path.string() + " for writing (" + std::strerror(error) + ")";
 }
 
 std::string ReplacedFile::commit() {
