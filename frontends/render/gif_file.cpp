@@ -67,7 +67,11 @@ std::string GifWriter::failure(const std::string& what) {
 std::string GifWriter::open(const std::filesystem::path& path, size_t width, size_t height) {
   path_ = path;
   // Opened here rather than by giflib, which would make the file readable by its owner only.
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (std::string problem = file_.create(path); !problem.empty()) {
+    return problem;
+  }
+  // giflib writes through a descriptor of its own; the file's stays for the flush to disk.
+  const int fd = ::dup(file_.descriptor());
   if (fd < 0) {
     return "cannot open " + path.string() + " for writing (" + std::strerror(errno) + ")";
   }
@@ -193,7 +197,7 @@ std::string GifWriter::finish() {
     const char* reason = GifErrorString(error);
     return "cannot write " + path_.string() + " (" + (reason != nullptr ? reason : "unknown error") + ")";
   }
-  return {};
+  return file_.commit();
 }
 
 }  // namespace render

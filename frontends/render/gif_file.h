@@ -12,6 +12,7 @@
 #include <string>
 
 #include "frontends/raster/screen_raster.h"
+#include "frontends/render/replaced_file.h"
 
 namespace render {
 
@@ -23,7 +24,8 @@ class GifWriter {
   ~GifWriter();
 
   // Each call returns an empty string on success, else what went wrong; after an error
-  // the file is incomplete and further calls fail.
+  // further calls fail. The file takes its name only once finish has written it whole
+  // (replaced_file.h): until then, and after an error, nothing is under its name.
   std::string open(const std::filesystem::path& path, size_t width, size_t height);
   std::string add(const Raster& raster, uint64_t durationMicros);
   std::string finish();
@@ -32,6 +34,7 @@ class GifWriter {
   std::string writePending();
   std::string failure(const std::string& what);
 
+  ReplacedFile file_;  // declared before gif_, so that giflib's handle is closed first
   GifFileType* gif_ = nullptr;
   std::filesystem::path path_;
   Raster shown_;    // the canvas as the pictures written so far leave it

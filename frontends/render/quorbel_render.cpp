@@ -10,9 +10,13 @@
 //
 // With --keys the keys of SCRIPT (key_script.h) answer the show's key waits in turn instead:
 // the screen at each wait goes to wait-01.png, wait-02.png, ..., the screen as the show
-// ended (a failure's report on it) to end.png, what the show writes to standard output to
-// standard output, and the show's exit code is the exit code. A script that runs out while
-// the show still waits for a key ends with 1 after the screen of that wait.
+// ended to end.png, what the show writes to standard output to standard output, and the
+// show's exit code is the exit code. A failure's report is on the end screen only where
+// standard output is a terminal, as the window shows it (report_output.h). A script that
+// runs out while the show still waits for a key ends with 1 after the screen of that wait.
+//
+// Each picture takes its name only once it is written whole (replaced_file.h). Standard
+// output that cannot be written (a full disk) ends the program with 74 and one line.
 #include <unistd.h>
 
 #include <array>
@@ -25,6 +29,7 @@
 #include <string_view>
 
 #include "frontends/common/command_line.h"
+#include "frontends/common/report_output.h"
 #include "frontends/common/show_options.h"
 #include "frontends/raster/blink_schedule.h"
 #include "frontends/raster/four_by_three.h"
@@ -59,8 +64,9 @@ std::string helpText(const frontend::CommandLine& commandLine) {
          status(0) + "every picture was written, or --help or --version answered\n" + status(1) +
          "the show did not run to its end, or a picture could not be written\n" + status(frontend::UsageExitCode) +
          "a wrong command line\n" + status(frontend::WriteFailedExitCode) +
-         "the help or the version could not be written\n"
-         "With --keys the exit status is the show's own.\n";
+         "standard output could not be written\n"
+         "With --keys the exit status is the show's own, unless a picture or standard output\n"
+         "could not be written.\n";
 }
 
 constexpr std::array<std::string_view, 4> KeyWaitNames{"title", "viewer", "logo", "info"};
@@ -143,13 +149,16 @@ std::string writeMovie(const std::filesystem::path& dataDirectory, const platfor
 }
 
 // The run of --keys: its screens, its standard output and its exit code.
-int playKeyScript(const std::filesystem::path& dataDirectory, const render::KeyScript& script,
+int playKeyScript(const std::filesystem::path& dataDirectory, const render::KeyScript& script, Look look,
                   const std::filesystem::path& outputDirectory) {
-  const render::ScriptedShow show = render::playShowWithKeys(dataDirectory, script.inputs);
+  const render::StandardOutput output = frontend::reportOutputOf(STDOUT_FILENO) == frontend::ReportOutput::Console
+                                            ? render::StandardOutput::Console
+                                            : render::StandardOutput::Redirected;
+  const render::ScriptedShow show = render::playShowWithKeys(dataDirectory, script.inputs, output);
   std::error_code error;
   std::filesystem::create_directories(outputDirectory, error);
   const auto write = [&](const platform::Frame& frame, const std::string& name) {
-    const std::string problem = render::writePng(render::rasterizeFrame(frame), outputDirectory / name);
+    const std::string problem = render::writePng(drawn(frame, look), outputDirectory / name);
     if (!problem.empty()) {
       std::cerr << "quorbel-render: " << problem << "\n";
     }
@@ -165,7 +174,9 @@ int playKeyScript(const std::filesystem::path& dataDirectory, const render::KeyS
   if (!write(show.end, "end.png")) {
     return 1;
   }
-  std::cout << show.standardOutput << std::flush;
+  if (const int failed = frontend::writeAnswer(Program, "show's standard output", show.standardOutput); failed != 0) {
+    return failed;
+  }
   if (show.outcome.ending != platform::ProgramOutcome::Ending::Exited) {
     std::cerr << "quorbel-render: the key script ended at key wait " << show.keyWaits.size()
               << " while the show still waited for a key\n";
@@ -242,7 +253,7 @@ int main(int argc, char** argv) {
     dataDirectory = temporary.directory;
   }
   if (keys) {
-    return playKeyScript(dataDirectory, *keys, outputDirectory);
+    return playKeyScript(dataDirectory, *keys, look, outputDirectory);
   }
   const render::ShowCapture capture = render::captureShowAtKeyWaits(dataDirectory);
   if (capture.outcome.ending != platform::ProgramOutcome::Ending::Exited || capture.outcome.exitCode != 0 ||
@@ -259,13 +270,14 @@ int main(int argc, char** argv) {
       std::cerr << "quorbel-render: " << problem << "\n";
       return 1;
     }
-    std::cout << path.string() << "\n";
+    if (const int failed = frontend::writeAnswer(Program, "names of the pictures", path.string() + "\n"); failed != 0) {
+      return failed;
+    }
   }
   const auto moviePath = outputDirectory / "show.gif";
   if (const std::string problem = writeMovie(dataDirectory, capture.keyWaits[0], look, moviePath); !problem.empty()) {
     std::cerr << "quorbel-render: " << problem << "\n";
     return 1;
   }
-  std::cout << moviePath.string() << "\n";
-  return 0;
+  return frontend::writeAnswer(Program, "names of the pictures", moviePath.string() + "\n");
 }

@@ -14,6 +14,7 @@
 #include "frontends/common/file_failure.h"
 #include "frontends/common/program_start.h"
 #include "frontends/common/show_options.h"
+#include "frontends/window/display_screen.h"
 #include "frontends/window/vga_window.h"
 #include "frontends/window/window_host.h"
 #include "frontends/window/window_options.h"
@@ -79,6 +80,13 @@ int main(int argc, char** argv) {
       return 1;
     }
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+  }
+  // SDL's X11 driver lists the displays of every X screen, screen 0's first unless the
+  // default screen has a primary output, and opens on the first: DISPLAY=:0.1 would open on
+  // screen 0. Without XRandR it knows one display, the default screen, DISPLAY's (SDL 2.26,
+  // src/video/x11/SDL_x11modes.c). A variable SDL_VIDEO_X11_XRANDR outranks this hint.
+  if (const char* display = std::getenv("DISPLAY"); display != nullptr && window::screenOfDisplay(display) != 0) {
+    SDL_SetHint(SDL_HINT_VIDEO_X11_XRANDR, "0");
   }
   window::VgaWindow vgaWindow;
   std::string error;

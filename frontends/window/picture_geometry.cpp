@@ -26,6 +26,20 @@ int openingScale(Aspect aspect, unsigned requested, int usableWidth, int usableH
   return std::max(1, std::min(wanted, fits));
 }
 
+PictureSize openingSize(Aspect aspect, unsigned requested, int roomWidth, int roomHeight) {
+  if (aspect == Aspect::FourByThree && requested == 0) {
+    // In steps of 4x3 pixels, so that the shape stays exactly the monitor's.
+    constexpr int LeastStep = ScreenWidth / 4 / 4;
+    constexpr int MostStep = ScreenWidth * static_cast<int>(MaxScale) / 4;
+    const int step = std::clamp(std::min(roomWidth / 4, roomHeight / 3), LeastStep, MostStep);
+    return {step * 4, step * 3};
+  }
+  const int scale = openingScale(aspect, requested, roomWidth, roomHeight);
+  return {pictureWidth(aspect) * scale, pictureHeight(aspect) * scale};
+}
+
+PictureSize leastWindowSize(Aspect aspect) { return {pictureWidth(aspect) / 4, pictureHeight(aspect) / 4}; }
+
 PictureRect pictureRect(Aspect aspect, int width, int height) {
   const int sourceWidth = pictureWidth(aspect);
   const int sourceHeight = pictureHeight(aspect);

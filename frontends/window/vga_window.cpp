@@ -49,20 +49,19 @@ bool VgaWindow::open(Aspect aspect, unsigned scale, std::string& error) {
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
     usable = {0, 0, pictureWidth(aspect), pictureHeight(aspect)};
   }
-  const int factor = openingScale(aspect, scale, usable.w, usable.h);
-  opening_ = {factor, usable.w, usable.h};
+  const PictureSize size = openingSize(aspect, scale, usable.w, usable.h);
+  opening_ = {openingScale(aspect, scale, usable.w, usable.h), size, usable.w, usable.h};
   // High-DPI: the picture is laid out in the display's own pixels (the renderer's output
   // size), so that square pixels stay whole multiples where the desktop scales windows.
   // Hidden until the renderer stands: an OpenGL renderer makes SDL destroy and create the
   // window again, which would flash a first window on the screen and away.
-  window_ = SDL_CreateWindow("Quorbel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, pictureWidth(aspect) * factor,
-                             pictureHeight(aspect) * factor,
+  window_ = SDL_CreateWindow("Quorbel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
                              SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window_ == nullptr) {
     error = SDL_GetError();
     return false;
   }
-  SDL_SetWindowMinimumSize(window_, pictureWidth(aspect) / 4, pictureHeight(aspect) / 4);
+  SDL_SetWindowMinimumSize(window_, leastWindowSize(aspect).width, leastWindowSize(aspect).height);
   // No vsync: the host presents at the machine's refreshes, and only when the picture changed.
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE);
   if (renderer_ == nullptr) {
@@ -101,16 +100,17 @@ void VgaWindow::fitWithFrame(const SDL_Rect& usable, unsigned scale) {
   }
   const int roomWidth = usable.w - left - right;
   const int roomHeight = usable.h - top - bottom;
-  const int factor = openingScale(aspect_, scale, roomWidth, roomHeight);
+  const PictureSize size = openingSize(aspect_, scale, roomWidth, roomHeight);
+  opening_.scale = openingScale(aspect_, scale, roomWidth, roomHeight);
   opening_.roomWidth = roomWidth;
   opening_.roomHeight = roomHeight;
-  if (factor >= opening_.scale) {
+  if (size.width >= opening_.size.width) {
     return;
   }
-  opening_.scale = factor;
-  SDL_SetWindowSize(window_, pictureWidth(aspect_) * factor, pictureHeight(aspect_) * factor);
-  SDL_SetWindowPosition(window_, usable.x + (roomWidth - pictureWidth(aspect_) * factor) / 2 + left,
-                        usable.y + (roomHeight - pictureHeight(aspect_) * factor) / 2 + top);
+  opening_.size = size;
+  SDL_SetWindowSize(window_, size.width, size.height);
+  SDL_SetWindowPosition(window_, usable.x + (roomWidth - size.width) / 2 + left,
+                        usable.y + (roomHeight - size.height) / 2 + top);
 }
 
 bool VgaWindow::createScreenTexture() {

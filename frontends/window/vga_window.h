@@ -23,14 +23,16 @@ class VgaWindow {
   VgaWindow(const VgaWindow&) = delete;
   VgaWindow& operator=(const VgaWindow&) = delete;
 
-  // False with `error` set when no window can be opened. `scale` 0 picks the largest
-  // whole multiple that fits the display's work area (its usable bounds, less the window
-  // manager's frame around the window); a larger `scale` is capped to that.
+  // False with `error` set when no window can be opened. `scale` 0 picks the largest size
+  // that fits the display's work area (its usable bounds, less the window manager's frame
+  // around the window) as openingSize does; a larger `scale` is capped to what fits.
   bool open(Aspect aspect, unsigned scale, std::string& error);
 
-  // The whole multiple the window opened at, and the room it had to fit in.
+  // The whole multiple that fits (the cap on a requested scale), the size the window
+  // opened at, and the room it had to fit in.
   struct Opening {
     int scale;
+    PictureSize size;
     int roomWidth;
     int roomHeight;
   };
@@ -59,7 +61,7 @@ class VgaWindow {
   void fitWithFrame(const SDL_Rect& usable, unsigned scale);
 
   Aspect aspect_ = Aspect::FourByThree;
-  Opening opening_{1, 0, 0};
+  Opening opening_{1, {0, 0}, 0, 0};
   bool shown_ = false;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "frontends/window/window_host.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -29,11 +28,6 @@ int timeoutMs(int64_t micros) {
 }
 
 }  // namespace
-
-ReportOutput reportOutputOf(int standardOutput) {
-  const bool open = ::fcntl(standardOutput, F_GETFD) != -1;
-  return !open || ::isatty(standardOutput) == 1 ? ReportOutput::Console : ReportOutput::Redirected;
-}
 
 WindowHost::WindowHost(VgaWindow& window, ReportOutput reportOutput)
     : window_(window), reportOutput_(reportOutput), wallStart_(WallClock::now()), pixels_(render::ScreenPixels) {}

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "frontends/common/refresh_pacing.h"
+#include "frontends/common/report_output.h"
 #include "frontends/window/vga_window.h"
 #include "platform/emulated/emulated_pc.h"
 #include "platform/emulated/frame.h"
@@ -20,15 +21,8 @@
 
 namespace window {
 
-// Where the failure report shows. DOS writes a report to the console's screen only when
-// standard output is the console; redirected, it goes to the file and the screen shows none.
-enum class ReportOutput : uint8_t {
-  Console,     // standard output is a terminal (or closed): the window's screen shows it too
-  Redirected,  // a file or a pipe: only there
-};
-
-// A terminal, or nothing open at all, counts as the console; anything else is redirected.
-ReportOutput reportOutputOf(int standardOutput);
+using frontend::ReportOutput;
+using frontend::reportOutputOf;
 
 class WindowHost final : public platform::MachineHost, private frontend::RefreshScreen {
  public:

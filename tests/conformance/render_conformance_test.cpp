@@ -33,7 +33,8 @@ std::string pngOf(const platform::Frame& frame, const fs::path& path) {
 
 TEST_P(RenderConformance, EveryScreenExitCodeAndReportMatchTheMachine) {
   const ConformanceCase& c = GetParam();
-  const render::ScriptedShow expected = conformance::referenceRun(c, render::StandardOutput::Console);
+  // Its standard output is a pipe: a report is not on the end screen, as on a redirected DOS.
+  const render::ScriptedShow expected = conformance::referenceRun(c, render::StandardOutput::Redirected);
   ASSERT_EQ(expected.outcome.ending, platform::ProgramOutcome::Ending::Exited) << "the case's keys end the show";
 
   testing_support::TemporaryDirectory data;

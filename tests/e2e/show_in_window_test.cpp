@@ -17,6 +17,7 @@
 #include <ostream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "frontends/raster/area_resampler.h"
@@ -88,12 +89,14 @@ class ShowInWindow : public testing::Test {
 
   // Standard output goes to stdout.txt unless `standardOutput` names another file (a
   // terminal's, for one).
+  // DISPLAY is the display's name unless `displayName` names one of its screens.
   std::unique_ptr<SpawnedProgram> start(VirtualDisplay& display, std::vector<std::string> arguments,
-                                        const fs::path& standardOutput = {}) const {
+                                        const fs::path& standardOutput = {},
+                                        const std::string& displayName = {}) const {
     arguments.insert(arguments.begin(), Program);
     e2e::SpawnOptions options;
     options.directory = directory_;
-    options.setEnv = {{"DISPLAY", display.name()},
+    options.setEnv = {{"DISPLAY", displayName.empty() ? display.name() : displayName},
                       {"SDL_VIDEODRIVER", "x11"},
                       {"SDL_AUDIODRIVER", "dummy"},
                       {"ASAN_OPTIONS", e2e::asanOptionsWithoutLeakCheck()}};
@@ -393,8 +396,8 @@ TEST_F(ShowInWindow, AFailedTextFileIsReportedOnTheScreenWhenStandardOutputIsATe
 }
 
 // The opening size counts the window manager's frame: on a 1920x1080 desktop the 4:3 picture
-// twice (1440x1080) fits only without one.
-TEST_F(ShowInWindow, OpensAtTheLargestScaleThatFitsTheDesktopWithTheWindowsFrame) {
+// is 1440x1080 without one, and with openbox's title bar the largest 4:3 that fits under it.
+TEST_F(ShowInWindow, OpensAtTheLargestSizeThatFitsTheDesktopWithTheWindowsFrame) {
   VirtualDisplay bare(1920, 1080);
   const auto unframed = start(bare, {});
   const std::optional<unsigned long> alone = bare.waitForWindow(Title);
@@ -409,10 +412,30 @@ TEST_F(ShowInWindow, OpensAtTheLargestScaleThatFitsTheDesktopWithTheWindowsFrame
   const auto framed = start(managed, {});
   const std::optional<unsigned long> window = managed.waitForWindow(Title, 120s);
   ASSERT_TRUE(window) << standardError();
-  ASSERT_TRUE(waitUntil([&] {
-    const std::optional<WindowPixels> shown = managed.capture(*window);
-    return shown && shown->width == 720 && shown->height == 540;
+  std::optional<WindowPixels> shown;
+  EXPECT_TRUE(waitUntil([&] {
+    shown = managed.capture(*window);
+    return shown && shown->height < 1080 && shown->width * 3 == shown->height * 4;
   })) << "the window with its title bar on a 1080-pixel desktop";
+  ASSERT_TRUE(shown);
+  EXPECT_GT(shown->width, 1280);
+  EXPECT_GT(shown->height, 900);
+}
+
+// DISPLAY=:N.1 names the second screen: the window opens there, at the size that fits it.
+TEST_F(ShowInWindow, OpensOnTheScreenThatDisplayNames) {
+  for (const auto& [screen, width, height] : {std::tuple{1, 1440, 1080}, std::tuple{0, 1280, 960}}) {
+    SCOPED_TRACE("screen " + std::to_string(screen));
+    VirtualDisplay display(std::vector<VirtualDisplay::ScreenSize>{{1280, 1024}, {1920, 1080}});
+    const auto program = start(display, {}, {}, display.name() + "." + std::to_string(screen));
+    const std::optional<unsigned long> window = display.waitForWindow(Title, 30s, screen);
+    ASSERT_TRUE(window) << standardError();
+    EXPECT_FALSE(display.waitForWindow(Title, 0ms, 1 - screen)) << "a window on the other screen too";
+    const std::optional<WindowPixels> shown = display.capture(*window);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->width, width);
+    EXPECT_EQ(shown->height, height);
+  }
 }
 
 TEST_F(ShowInWindow, SaysOnOneLineThatAScaleTooLargeForTheDisplayIsCapped) {

@@ -42,7 +42,9 @@ struct VirtualDisplay::Connection {
   }
 };
 
-VirtualDisplay::VirtualDisplay(int width, int height) : connection_(std::make_unique<Connection>()) {
+VirtualDisplay::VirtualDisplay(int width, int height) : VirtualDisplay(std::vector<ScreenSize>{{width, height}}) {}
+
+VirtualDisplay::VirtualDisplay(const std::vector<ScreenSize>& screens) : connection_(std::make_unique<Connection>()) {
   // Xvfb picks a free display number itself and writes it to this pipe once it listens.
   // Only the writing end is passed on, as a descriptor above the three standard ones
   // (F_DUPFD clears FD_CLOEXEC), whichever of them the test runs without.
@@ -52,12 +54,15 @@ VirtualDisplay::VirtualDisplay(int width, int height) : connection_(std::make_un
   }
   const int writeEnd = ::fcntl(ready[1], F_DUPFD, 3);
   ::close(ready[1]);
-  const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+  std::vector<std::string> arguments{"Xvfb", "-displayfd", std::to_string(writeEnd)};
+  for (size_t screen = 0; screen < screens.size(); ++screen) {
+    const ScreenSize& size = screens[screen];
+    arguments.insert(arguments.end(), {"-screen", std::to_string(screen),
+                                       std::to_string(size.width) + "x" + std::to_string(size.height) + "x24"});
+  }
+  arguments.insert(arguments.end(), {"-nolisten", "tcp", "-noreset"});
   try {
-    server_ = std::make_unique<SpawnedProgram>(
-        std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(writeEnd), "-screen", "0", screen, "-nolisten",
-                                 "tcp", "-noreset"},
-        SpawnOptions{});
+    server_ = std::make_unique<SpawnedProgram>(arguments, SpawnOptions{});
   } catch (...) {
     ::close(writeEnd);
     ::close(ready[0]);
@@ -123,10 +128,11 @@ void VirtualDisplay::startWindowManager() {
   throw std::runtime_error("the window manager did not start on " + name_);
 }
 
-std::optional<unsigned long> VirtualDisplay::waitForWindow(const std::string& title, std::chrono::milliseconds limit) {
+std::optional<unsigned long> VirtualDisplay::waitForWindow(const std::string& title, std::chrono::milliseconds limit,
+                                                           int screen) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
   while (std::chrono::steady_clock::now() < deadline) {
-    if (const std::optional<unsigned long> found = findWindow(DefaultRootWindow(connection_->display), title, 3)) {
+    if (const std::optional<unsigned long> found = findWindow(RootWindow(connection_->display, screen), title, 3)) {
       return found;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -18,8 +18,14 @@ namespace e2e {
 
 class VirtualDisplay {
  public:
+  struct ScreenSize {
+    int width;
+    int height;
+  };
   // Starts Xvfb with one screen of `width` x `height` in 24-bit colour and connects to it.
   VirtualDisplay(int width = 1280, int height = 1024);
+  // The same with a screen of each size, screen 0 first (DISPLAY=:N.1 names the second).
+  explicit VirtualDisplay(const std::vector<ScreenSize>& screens);
   ~VirtualDisplay();
   VirtualDisplay(const VirtualDisplay&) = delete;
   VirtualDisplay& operator=(const VirtualDisplay&) = delete;
@@ -31,9 +37,11 @@ class VirtualDisplay {
   // full screen is a window manager's service on X.
   void startWindowManager();
 
-  // The mapped top-level window titled `title`, once there is one (polled up to `limit`).
+  // The mapped top-level window titled `title` on `screen`, once there is one (polled up
+  // to `limit`).
   std::optional<unsigned long> waitForWindow(const std::string& title,
-                                             std::chrono::milliseconds limit = std::chrono::seconds(30));
+                                             std::chrono::milliseconds limit = std::chrono::seconds(30),
+                                             int screen = 0);
   // Its inner size and pixels, or nothing once it is gone.
   std::optional<WindowPixels> capture(unsigned long window);
   // Sends WM_DELETE_WINDOW, as a window manager does when the user closes the window.

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 #include "core/screens/pictures.h"
 #include "frontends/render/show_movie.h"
@@ -21,6 +23,11 @@ using platform::Rgb8;
 
 render::Raster filled(size_t width, size_t height, Rgb8 colour) {
   return {width, height, std::vector<Rgb8>(width * height, colour)};
+}
+
+std::string readFile(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
 std::filesystem::path scratchFile(const std::string& name) {
@@ -115,6 +122,41 @@ TEST(GifFile, RefusesWhatItCannotStore) {
   ASSERT_EQ(gif.add(colourful, 10'000), "");
   EXPECT_NE(gif.finish().find("more than 256 colours"), std::string::npos);
   std::filesystem::remove(path);
+}
+
+// A movie of an earlier run stays whole under its name until the new one is finished; one
+// that fails or is given up leaves the old one, and nothing beside it.
+TEST(GifFile, TakesItsNameOnlyOnceFinished) {
+  struct Case {
+    const char* name;
+    bool finished;
+    bool failing;  // a picture the writer refuses
+  };
+  render::Raster colourful = filled(300, 1, {});
+  for (size_t x = 0; x < 300; ++x) {
+    colourful.pixels[x] = {static_cast<uint8_t>(x), static_cast<uint8_t>(x >> 8), 0};
+  }
+  for (const Case& c : {Case{"finished", true, false}, Case{"given up", false, false}, Case{"failed", true, true}}) {
+    SCOPED_TRACE(c.name);
+    const auto directory = scratchFile("replaced");
+    std::filesystem::create_directories(directory);
+    const auto path = directory / "show.gif";
+    std::ofstream(path) << "old";
+    {
+      render::GifWriter gif;
+      ASSERT_EQ(gif.open(path, 300, 1), "");
+      ASSERT_EQ(gif.add(c.failing ? colourful : filled(300, 1, {}), 10'000), "");
+      EXPECT_EQ(readFile(path), "old") << "before it is finished";
+      if (c.finished) {
+        EXPECT_EQ(gif.finish().empty(), !c.failing);
+      }
+    }
+    const bool replaced = c.finished && !c.failing;
+    EXPECT_EQ(readFile(path).substr(0, 3), replaced ? "GIF" : "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory), std::filesystem::directory_iterator()), 1)
+        << "a temporary file left";
+    std::filesystem::remove_all(directory);
+  }
 }
 
 TEST(ShowMovie, SamplesTheWholeShowAtEvenStepsWithEachSamplesBlinkPhase) {

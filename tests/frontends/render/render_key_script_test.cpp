@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frontends/render/show_capture.h"
@@ -67,8 +68,9 @@ TEST(RenderWithKeys, WritesEveryKeyWaitAndTheEndWithTheShowsOutputAndExitCode) {
   }
 }
 
-// The end screen is the screen as the show left it: after a failure, its report on the
-// cleared screen, which no key wait showed.
+// The end screen is the screen as the show left it: after a failure the cleared screen,
+// which no key wait showed, and on a console the report on it (where the report shows:
+// render_output_test.cpp).
 TEST(RenderWithKeys, TheEndScreenOfAFailureHoldsItsReport) {
   testing_support::TemporaryDirectory data;
   const fs::path out = data.path() / "screens";
@@ -83,6 +85,40 @@ TEST(RenderWithKeys, TheEndScreenOfAFailureHoldsItsReport) {
   }
   EXPECT_EQ(firstRow, "Runtime error 002 at 0001:0047.");
   EXPECT_EQ(show.standardOutput, "Runtime error 002 at 0001:0047.\r\n");
+}
+
+// The width and height a PNG's header gives (its IHDR chunk, first after the signature).
+std::pair<uint32_t, uint32_t> pngSize(const std::string& png) {
+  const auto number = [&png](size_t at) {
+    uint32_t value = 0;
+    for (size_t i = at; i < at + 4 && i < png.size(); ++i) {
+      value = value << 8U | static_cast<uint8_t>(png[i]);
+    }
+    return value;
+  };
+  return {number(16), number(20)};
+}
+
+TEST(RenderWithKeys, DrawsEveryPictureInTheAspectAsked) {
+  struct Case {
+    std::vector<std::string> aspect;
+    uint32_t height;
+  };
+  for (const Case& c : {Case{{}, 400}, Case{{"--aspect=square"}, 400}, Case{{"--aspect=4:3"}, 540}}) {
+    SCOPED_TRACE(c.aspect.empty() ? "the default" : c.aspect[0]);
+    testing_support::TemporaryDirectory data;
+    data.writeFile("Quorbel.dat", testing_support::crlfLines(60));
+    const fs::path out = data.path() / "screens";
+    std::vector<std::string> arguments{Renderer, "--data-dir", data.path().string()};
+    arguments.insert(arguments.end(), c.aspect.begin(), c.aspect.end());
+    arguments.insert(arguments.end(), {"--keys", "Space Esc Space Space", out.string()});
+    ASSERT_EQ(runCommand(arguments).exitCode, 0);
+    const std::vector<std::string> names = picturesIn(out);
+    ASSERT_EQ(names.size(), 5u);
+    for (const std::string& name : names) {
+      EXPECT_EQ(pngSize(readFile(out / name)), (std::pair<uint32_t, uint32_t>{720, c.height})) << name;
+    }
+  }
 }
 
 TEST(RenderWithKeys, AnUnknownKeyNameWritesNothingAndSaysWhich) {

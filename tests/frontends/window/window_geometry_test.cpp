@@ -12,6 +12,7 @@ namespace {
 
 using window::Aspect;
 using window::PictureRect;
+using window::PictureSize;
 
 TEST(WindowGeometry, OpensAtTheRequestedWholeMultipleAsFarAsTheDisplayHoldsIt) {
   struct Case {
@@ -33,6 +34,46 @@ TEST(WindowGeometry, OpensAtTheRequestedWholeMultipleAsFarAsTheDisplayHoldsIt) {
        }) {
     EXPECT_EQ(window::openingScale(c.aspect, c.requested, c.usableWidth, c.usableHeight), c.expected)
         << "requested " << c.requested << " on " << c.usableWidth << "x" << c.usableHeight;
+  }
+}
+
+// The room is the display's usable area less the frame: 1920x1080 less a 30-pixel title
+// bar is 1920x1050.
+TEST(WindowGeometry, OpensAtTheLargestSizeThatFitsTheRoomOnEachScreenInEachAspect) {
+  struct Case {
+    const char* screen;
+    Aspect aspect;
+    unsigned requested;
+    int roomWidth;
+    int roomHeight;
+    PictureSize expected;
+  };
+  for (const Case& c : {
+           Case{"1920x1080, framed", Aspect::FourByThree, 0, 1920, 1050, {1400, 1050}},
+           Case{"1920x1080, framed", Aspect::Square, 0, 1920, 1050, {1440, 800}},
+           Case{"1920x1080, bare", Aspect::FourByThree, 0, 1920, 1080, {1440, 1080}},
+           Case{"1280x1024, framed", Aspect::FourByThree, 0, 1280, 994, {1280, 960}},  // the width binds
+           Case{"1280x1024, framed", Aspect::Square, 0, 1280, 994, {720, 400}},
+           Case{"2560x1440 with a panel", Aspect::FourByThree, 0, 2560, 1370, {1824, 1368}},
+           Case{"2560x1440 with a panel", Aspect::Square, 0, 2560, 1370, {2160, 1200}},
+           Case{"3840x2160", Aspect::FourByThree, 0, 3840, 2130, {2840, 2130}},
+           Case{"3840x2160", Aspect::Square, 0, 3840, 2130, {3600, 2000}},
+           Case{"an odd room", Aspect::FourByThree, 0, 1001, 1001, {1000, 750}},  // exactly 4:3
+           // Smaller than the picture: 4:3 shrinks to fit, square pixels stay whole.
+           Case{"640x480", Aspect::FourByThree, 0, 640, 450, {600, 450}},
+           Case{"640x480", Aspect::Square, 0, 640, 450, {720, 400}},
+           Case{"a tiny room", Aspect::FourByThree, 0, 10, 10, {180, 135}},  // the least window
+           Case{"huge", Aspect::FourByThree, 0, 100'000, 100'000, {720 * 16, 540 * 16}},
+           // A requested scale is a whole multiple, capped to what fits.
+           Case{"1920x1080, framed", Aspect::FourByThree, 1, 1920, 1050, {720, 540}},
+           Case{"1920x1080, framed", Aspect::FourByThree, 2, 1920, 1050, {720, 540}},
+           Case{"2560x1440 with a panel", Aspect::FourByThree, 2, 2560, 1370, {1440, 1080}},
+           Case{"1920x1080, framed", Aspect::Square, 3, 1920, 1050, {1440, 800}},
+       }) {
+    const PictureSize size = window::openingSize(c.aspect, c.requested, c.roomWidth, c.roomHeight);
+    EXPECT_EQ(size, c.expected) << c.screen << (c.aspect == Aspect::Square ? ", square" : ", 4:3")
+                                << ", --scale=" << c.requested << ": " << size.width << "x" << size.height;
+    EXPECT_EQ(size.width * 3 == size.height * 4, c.aspect == Aspect::FourByThree) << c.screen;
   }
 }
 
