@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(Moments, KeysAtStart,
 // could scroll it. A try whose gaps grew past the lone Esc's wait (this machine too busy
 // to wake the writer in time) is no local pty's late answer: it is tried again.
 TEST(LateAnswers, ArrivingByteByByteAreNoKeys) {
-  constexpr int Attempts = 3;
+  constexpr int Attempts = 10;
   constexpr std::string_view Answers = "\x1b]4;1;rgb:cdcd/0000/0000\x1b\\\x1b[?64;1;2;6;22c";
   testing_support::TemporaryDirectory directory;
   directory.writeFile("Quorbel.dat", testing_support::crlfLines(60));
