@@ -167,7 +167,8 @@ var QuorbelPage = (function () {
     var ratio = window.devicePixelRatio || 1;
     var full = document.fullscreenElement === stageArea;
     var padding = full ? 0 : LayoutPadding;
-    var width = document.documentElement.clientWidth - 2 * padding;
+    // The layout's own width: the window's, less a scroll bar where one stands.
+    var width = (full ? window.innerWidth : layout.clientWidth) - 2 * padding;
     var height = window.innerHeight - 2 * padding - (touchKeys.offsetHeight ? touchKeys.offsetHeight + 12 : 0);
     function fits(w, h) { return Math.max(0, Math.min(w * ratio / ScreenWidth, h * ratio / picture.height)); }
     var beside = full ? 0 : fits(width - PanelWidth - LayoutGap, height);
@@ -426,6 +427,8 @@ var QuorbelPage = (function () {
   }
 
   window.addEventListener('resize', fitCanvas);
+  // The page's width changes without a resize too: when a scroll bar comes or goes.
+  if (window.ResizeObserver) new ResizeObserver(function () { fitCanvas(); }).observe(layout);
   document.addEventListener('keydown', onKeyDown);
   overlay.addEventListener('click', start);
   canvas.addEventListener('click', onScreenClick);
