@@ -30,7 +30,8 @@ platform::Frame blankFrame() {
 
 void write(platform::Frame& frame, uint8_t row, std::string_view text) {
   for (size_t column = 0; column < text.size() && column < TextColumns; ++column) {
-    frame.cells[platform::VgaAdapter::cellOffset(static_cast<uint8_t>(column), row)] = static_cast<uint8_t>(text[column]);
+    frame.cells[platform::VgaAdapter::cellOffset(static_cast<uint8_t>(column), row)] =
+        static_cast<uint8_t>(text[column]);
   }
 }
 

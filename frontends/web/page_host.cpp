@@ -186,7 +186,7 @@ void PageHost::present(const platform::Frame& frame) {
 
 void PageHost::drawPicture() {
   const size_t height = pictureHeight(look_);
-  const uint8_t* rgb = reinterpret_cast<const uint8_t*>(rgb_.data());
+  const auto* rgb = reinterpret_cast<const uint8_t*>(rgb_.data());
   if (look_ == Look::FourByThree) {
     fourByThree_.resample(rgb_, fourByThreeRgb_.data(), PictureWidth * sizeof(platform::Rgb8));
     rgb = fourByThreeRgb_.data();

@@ -9,7 +9,7 @@ import { fileURLToPath } from 'node:url';
 
 const source = readFileSync(
   path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../frontends/web/read_in_pieces.js'), 'utf8');
-// eslint-disable-next-line no-new-func -- the page's script is no module: it is loaded as the page loads it
+// The page's script is no module: it is loaded as the page's loader holds it, in one scope.
 const readInPieces = new Function(`${source}\nreturn readInPieces;`)();
 
 // A Blob that remembers the size of every piece read of it, and may fail or shrink one.
