@@ -205,10 +205,13 @@ var QuorbelPage = (function () {
     if (square) address.searchParams.set('pixels', 'square');
     else address.searchParams.delete('pixels');
     if (address.href !== location.href) history.replaceState(history.state, '', address.href);
-    if (state !== 'loading') {
-      _quorbelSetSquarePixels(square ? 1 : 0);
-    } else {
-      picture.height = square ? SquareHeight : FourByThreeHeight;
+    // The show draws its screen in the new look at once; before it has drawn one, the
+    // canvas takes the new shape.
+    if (state !== 'loading') _quorbelSetSquarePixels(square ? 1 : 0);
+    var height = square ? SquareHeight : FourByThreeHeight;
+    if (picture.height !== height) {
+      picture.height = height;
+      image = null;
       fitCanvas();
     }
   }

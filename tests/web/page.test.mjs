@@ -164,6 +164,12 @@ describe('the show on the web page', { concurrency: true, timeout: 240000 }, () 
   test('Ctrl-C ends the show with exit code 255, and "Play again" starts it anew; ?pixels=square asks for square pixels', async () => {
     const page = await openPage(`${await serve(pageFolder)}?pixels=square`);
     assert.equal(await page.evaluate("document.getElementById('square-pixels').checked"), true);
+    // Before the show has drawn anything the canvas takes each look's shape.
+    const shape = "(() => { const canvas = document.getElementById('screen'); return canvas.height / canvas.width; })()";
+    assert.ok(Math.abs(await page.evaluate(shape) - 400 / 720) < 0.01);
+    await page.evaluate("document.getElementById('square-pixels').click()");
+    assert.ok(Math.abs(await page.evaluate(shape) - 540 / 720) < 0.01);
+    await page.evaluate("document.getElementById('square-pixels').click()");
     await page.click(300, 200);  // a click on the screen starts the show too
     await reachKeyWait(page, 1);
     await assertCanvasIs(page, pictures.square.title, 'title with square pixels');
@@ -370,6 +376,11 @@ test('the full-screen button puts the screen alone on the whole screen, and take
   await assertCanvasIs(page, pictures.sample.title, 'title in full screen');
   await page.evaluate('document.exitFullscreen()');
   await page.waitFor("document.fullscreenElement === null && document.getElementById('full-screen').textContent === 'Full screen'");
+  // The browser's own full screen (F11) makes the window as large as the screen: the
+  // picture follows it.
+  await page.send('Emulation.setDeviceMetricsOverride', { width: 1920, height: 1080, deviceScaleFactor: 1, mobile: false });
+  await page.waitFor('document.getElementById(\'screen\').getBoundingClientRect().height >= 0.9 * 1080',
+    { what: 'the screen to fill the larger window' });
   assert.deepEqual(page.errors, []);
   await page.close();
 });
