@@ -1,12 +1,24 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The page around the show: the canvas and its scale, the animation-frame clock the machine
-// runs by, keys, taps, swipes and the pager's buttons, the words of the screen for screen
-// readers, the choice of text file, and the show's start, end and "play again".
-// Appended to the module's generated loader, so it shares its scope (HEAPU8, FS, _exports).
+// The page around the show: the canvas and its scale, its look (4:3 or square pixels) and
+// full screen, the animation-frame clock the machine runs by, keys, taps, swipes and the
+// pager's buttons, the words of the screen for screen readers, the choice of text file, and
+// the show's start, end and "play again". Appended to the module's generated loader (after
+// read_in_pieces.js), so it shares its scope (HEAPU8, FS, _exports) and the Module that
+// index.html's loader filled in.
 var QuorbelPage = (function () {
   'use strict';
   var ScreenWidth = 720;
-  var ScreenHeight = 400;
+  // The picture's height in each look: a VGA monitor's 4:3 (as the window and quorbel-render
+  // --aspect=4:3 show it) and square pixels.
+  var FourByThreeHeight = 540;
+  var SquareHeight = 400;
+  // A whole multiple of the picture's pixels keeps them crisp squares; it is taken where it
+  // is at least this share of the largest size that fits. Below that share the picture
+  // takes all the room, sharply resampled.
+  var WholeMultipleShare = 0.9;
+  // A chosen file is read in pieces of this size: a browser refuses to read a file of 2 GB
+  // or more in one (Blob.arrayBuffer).
+  var FilePieceBytes = 16 * 1024 * 1024;
   var ShowFile = '/show/Quorbel.dat';
   // Waits longer than this sleep on a timer, then join the animation frames.
   var LongWaitMillis = 50;
@@ -19,9 +31,17 @@ var QuorbelPage = (function () {
   // moves no more than TapSlopPixels taps.
   var SwipeMinPixels = 40;
 
+  // The canvas on the page has the size it is shown at, in device pixels; the show draws
+  // its picture (720x540 or 720x400) on another, which that one shows scaled.
   var canvas = document.getElementById('screen');
   var context = canvas.getContext('2d', { alpha: false });
-  var image = context.createImageData(ScreenWidth, ScreenHeight);
+  var picture = document.createElement('canvas');
+  var pictureContext = picture.getContext('2d', { alpha: false });
+  // For a sharp size between whole multiples: the next whole multiple up, scaled down smoothly.
+  var wholeStep = document.createElement('canvas');
+  var wholeStepContext = wholeStep.getContext('2d', { alpha: false });
+  var image = null;
+  var scaling = 'whole';
   var overlay = document.getElementById('start');
   var statusLine = document.getElementById('status');
   var report = document.getElementById('report');
@@ -31,6 +51,10 @@ var QuorbelPage = (function () {
   var layout = document.getElementById('layout');
   var touchKeys = document.getElementById('touch-keys');
   var spoken = document.getElementById('spoken');
+  var stageArea = document.getElementById('stage-area');
+  var fullScreenButton = document.getElementById('full-screen');
+  var squarePixels = document.getElementById('square-pixels');
+  var loading = document.getElementById('loading');
 
   // 'loading', 'ready' (waiting for the gesture that starts the show), 'playing', 'ended'.
   var state = 'loading';
@@ -91,9 +115,30 @@ var QuorbelPage = (function () {
   }
 
   // ---- Screen and sound ------------------------------------------------------------
-  function drawScreen(pointer) {
-    image.data.set(HEAPU8.subarray(pointer, pointer + ScreenWidth * ScreenHeight * 4));
-    context.putImageData(image, 0, 0);
+  function drawScreen(pointer, height) {
+    if (image === null || image.height !== height) {
+      picture.height = height;
+      image = pictureContext.createImageData(ScreenWidth, height);
+      fitCanvas();
+    }
+    image.data.set(HEAPU8.subarray(pointer, pointer + ScreenWidth * height * 4));
+    pictureContext.putImageData(image, 0, 0);
+    showPicture();
+  }
+
+  // The picture on the page's canvas: each of its pixels as a block of whole device pixels,
+  // or sharp (blocks of the next whole multiple, scaled down smoothly: an edge is at most one
+  // device pixel of mixed colour), or smoothed where not even one device pixel a pixel fits.
+  function showPicture() {
+    var source = picture;
+    if (scaling === 'sharp') {
+      wholeStepContext.imageSmoothingEnabled = false;
+      wholeStepContext.drawImage(picture, 0, 0, wholeStep.width, wholeStep.height);
+      source = wholeStep;
+    }
+    context.imageSmoothingEnabled = scaling !== 'whole';
+    context.imageSmoothingQuality = 'high';
+    context.drawImage(source, 0, 0, canvas.width, canvas.height);
   }
 
   // The PC speaker's beep, short and quiet.
@@ -109,26 +154,81 @@ var QuorbelPage = (function () {
     oscillator.stop(audio.currentTime + 0.12);
   }
 
-  // For screen readers: the words now on the screen, read out by the live region.
-  function announce(text) { spoken.textContent = text; }
+  // For screen readers: the words now on the screen, read out by the live region. The same
+  // words twice in a row (two blank lines stepped into view) change it all the same.
+  function announce(text) {
+    spoken.textContent = text === spoken.textContent ? text + '\u00a0' : text;
+  }
 
-  // The largest whole multiple of 720x400 device pixels that fits the window, beside the
-  // panel or, where that lets a larger multiple fit, above it; below 1x (no multiple fits)
-  // the largest size that fits, smoothed.
+  // The largest picture that fits the window, beside the panel or above it, whichever lets
+  // it be larger (in full screen the whole screen): at a whole multiple of its pixels where
+  // that comes near enough, sharply resampled between multiples, smoothed below one.
   function fitCanvas() {
     var ratio = window.devicePixelRatio || 1;
-    var width = document.documentElement.clientWidth - 2 * LayoutPadding;
-    var height = window.innerHeight - 2 * LayoutPadding - (touchKeys.offsetHeight ? touchKeys.offsetHeight + 12 : 0);
-    function fits(w, h) { return Math.min(w * ratio / ScreenWidth, h * ratio / ScreenHeight); }
-    var beside = fits(width - PanelWidth - LayoutGap, height);
+    var full = document.fullscreenElement === stageArea;
+    var padding = full ? 0 : LayoutPadding;
+    // The layout's own width: the window's, less a scroll bar where one stands.
+    var width = (full ? window.innerWidth : layout.clientWidth) - 2 * padding;
+    var height = window.innerHeight - 2 * padding - (touchKeys.offsetHeight ? touchKeys.offsetHeight + 12 : 0);
+    function fits(w, h) { return Math.max(0, Math.min(w * ratio / ScreenWidth, h * ratio / picture.height)); }
+    var beside = full ? 0 : fits(width - PanelWidth - LayoutGap, height);
     var below = fits(width, height);
-    var stacked = Math.floor(below) > Math.floor(beside) || beside < 1;
-    var fit = stacked ? below : beside;
-    var scale = fit >= 1 ? Math.floor(fit) : Math.max(fit, 0.1);
+    var stacked = below > beside;
+    var most = Math.max(stacked ? below : beside, 0.1);
+    var whole = Math.floor(most);
+    var scale = whole >= 1 && whole >= WholeMultipleShare * most ? whole : most;
+    scaling = scale === whole ? 'whole' : scale < 1 ? 'smooth' : 'sharp';
+    var deviceWidth = Math.max(1, Math.floor(ScreenWidth * scale));
+    var deviceHeight = Math.max(1, Math.floor(picture.height * scale));
     layout.classList.toggle('stacked', stacked);
-    canvas.classList.toggle('smooth', scale < 1);
-    canvas.style.width = (ScreenWidth * scale / ratio) + 'px';
-    canvas.style.height = (ScreenHeight * scale / ratio) + 'px';
+    canvas.dataset.scaling = scaling;
+    if (canvas.width !== deviceWidth || canvas.height !== deviceHeight) {
+      canvas.width = deviceWidth;
+      canvas.height = deviceHeight;
+    }
+    var step = scaling === 'sharp' ? Math.ceil(scale) : 0;
+    wholeStep.width = ScreenWidth * step;
+    wholeStep.height = picture.height * step;
+    canvas.style.width = (deviceWidth / ratio) + 'px';
+    canvas.style.height = (deviceHeight / ratio) + 'px';
+    showPicture();
+  }
+
+  // ---- The look and full screen ----------------------------------------------------
+  // The 4:3 look unless the address asks for square pixels (?pixels=square) or the box is
+  // ticked; the box keeps the address up to date, so that a link or a reload keeps the look.
+  function squareInAddress() { return new URLSearchParams(location.search).get('pixels') === 'square'; }
+
+  function applyLook() {
+    var square = squarePixels.checked;
+    var address = new URL(location.href);
+    if (square) address.searchParams.set('pixels', 'square');
+    else address.searchParams.delete('pixels');
+    if (address.href !== location.href) history.replaceState(history.state, '', address.href);
+    // The show draws its screen in the new look at once; before it has drawn one, the
+    // canvas takes the new shape.
+    if (state !== 'loading') _quorbelSetSquarePixels(square ? 1 : 0);
+    var height = square ? SquareHeight : FourByThreeHeight;
+    if (picture.height !== height) {
+      picture.height = height;
+      image = null;
+      fitCanvas();
+    }
+  }
+
+  function toggleFullScreen() {
+    if (document.fullscreenElement) {
+      document.exitFullscreen();
+    } else {
+      stageArea.requestFullscreen().catch(function () { /* refused: the page stays as it is */ });
+    }
+  }
+
+  function onFullScreenChange() {
+    var full = document.fullscreenElement === stageArea;
+    fullScreenButton.textContent = full ? 'Leave full screen' : 'Full screen';
+    fitCanvas();
+    if (full && state === 'playing') canvas.focus();
   }
 
   // The ratio changes with the browser's zoom (with a resize) and when the window moves to
@@ -146,7 +246,8 @@ var QuorbelPage = (function () {
   // ---- The text file ---------------------------------------------------------------
   function writeShowFile(bytes) {
     try { FS.unlink(ShowFile); } catch (e) { /* there was none */ }
-    if (bytes !== null) FS.writeFile(ShowFile, bytes);
+    // The file system keeps the bytes as they are, without a copy: a file may be gigabytes.
+    if (bytes !== null) FS.writeFile(ShowFile, bytes, { canOwn: true });
   }
 
   // A file that could not be read stays in place but unreadable: the show meets it as
@@ -156,29 +257,25 @@ var QuorbelPage = (function () {
     FS.chmod(ShowFile, 0);
   }
 
+  // index.html's loader fetched the sample with the page: its bytes, or null where the
+  // server has none. Without it the show reports the missing file, as it does everywhere.
   function loadSample() {
-    return fetch('Quorbel.dat').then(function (response) {
-      if (!response.ok) throw new Error(response.status + ' ' + response.statusText);
-      return response.arrayBuffer();
-    }).then(function (buffer) {
-      writeShowFile(new Uint8Array(buffer));
-    }, function () {
-      // Without it the show reports the missing file, as it does everywhere.
-      writeShowFile(null);
-    });
+    return Module.sampleFile.then(writeShowFile);
   }
 
   function takeFile(file) {
     if (!file) return;
     filesReady.then(function () {
-      return file.arrayBuffer();
-    }).then(function (buffer) {
-      writeShowFile(new Uint8Array(buffer));
+      setStatus('Reading ' + file.name + '…');
+      return readInPieces(file, FilePieceBytes);
+    }).then(function (bytes) {
+      writeShowFile(bytes);
     }, function () {
       writeUnreadableShowFile();
     }).then(function () {
       fileNote = file.name;
       fileName.textContent = 'Text file: ' + file.name;
+      if (state === 'ready') setStatus(ReadyText);
       if (state === 'playing') {
         _quorbelAbandonShow();
         wake();
@@ -189,6 +286,8 @@ var QuorbelPage = (function () {
   }
 
   // ---- The show --------------------------------------------------------------------
+  var ReadyText = 'Click or tap the screen, or press a key, to start the show.';
+
   function setStatus(text) { statusLine.textContent = text; }
 
   function readStandardOutput() { return UTF8ToString(_quorbelStandardOutput()); }
@@ -321,14 +420,18 @@ var QuorbelPage = (function () {
     FS.mkdir('/show');
     loadSample().then(function () {
       resolveFilesReady();
+      _quorbelSetSquarePixels(squarePixels.checked ? 1 : 0);
+      loading.hidden = true;
       state = 'ready';
       document.body.dataset.state = state;
       overlay.hidden = false;
-      setStatus('Click or tap the screen, or press a key, to start the show.');
+      setStatus(ReadyText);
     });
   }
 
   window.addEventListener('resize', fitCanvas);
+  // The page's width changes without a resize too: when a scroll bar comes or goes.
+  if (window.ResizeObserver) new ResizeObserver(function () { fitCanvas(); }).observe(layout);
   document.addEventListener('keydown', onKeyDown);
   overlay.addEventListener('click', start);
   canvas.addEventListener('click', onScreenClick);
@@ -348,6 +451,13 @@ var QuorbelPage = (function () {
   });
   document.addEventListener('dragleave', function () { document.body.classList.remove('dragging'); });
   document.addEventListener('drop', onDrop);
+  squarePixels.addEventListener('change', applyLook);
+  fullScreenButton.addEventListener('click', toggleFullScreen);
+  fullScreenButton.hidden = !document.fullscreenEnabled;
+  document.addEventListener('fullscreenchange', onFullScreenChange);
+  squarePixels.checked = squareInAddress();
+  picture.width = ScreenWidth;
+  picture.height = squarePixels.checked ? SquareHeight : FourByThreeHeight;
   fitCanvas();
   watchPixelRatio();
   Module.onRuntimeInitialized = onRuntimeReady;
@@ -363,5 +473,7 @@ var QuorbelPage = (function () {
     announce: announce,
     // For whoever watches the page (its tests): the key waits of the running show.
     keyWaits: function () { return _quorbelKeyWaits(); },
+    // and the picture the show drew, as its pixels' red, green, blue and alpha bytes.
+    picture: function () { return pictureContext.getImageData(0, 0, picture.width, picture.height); },
   };
 })();

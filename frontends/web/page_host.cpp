@@ -21,6 +21,21 @@ uint64_t nextBlinkMicros(const platform::Frame& frame, uint64_t refresh) {
 
 }  // namespace
 
+PageHost::PageHost(Browser& browser)
+    : browser_(browser),
+      fourByThreeRgb_(PictureWidth * render::FourByThreeHeight * sizeof(platform::Rgb8)),
+      rgba_(PictureWidth * render::FourByThreeHeight * 4) {
+  // The same resampling as the window's and quorbel-render's 4:3 pictures.
+  fourByThree_.prepare(PictureWidth, render::FourByThreeHeight);
+}
+
+void PageHost::setLook(Look look) {
+  look_ = look;
+  if (drawnFrame_) {
+    drawPicture();
+  }
+}
+
 ShowResult PageHost::play(const char* directory, platform::ProgramEntry entry) {
   pc_.emplace(this);
   pc_->dos().setCurrentDirectory(directory);
@@ -30,7 +45,7 @@ ShowResult PageHost::play(const char* directory, platform::ProgramEntry entry) {
   bellPending_ = false;
   standardOutput_.clear();
   drawnFrame_.reset();
-  spokenCells_.reset();
+  spokenFrame_.reset();
   spoken_.clear();
   // The show's clock starts at the next frame, on the fresh screen of a machine just
   // switched on.
@@ -164,22 +179,40 @@ void PageHost::present(const platform::Frame& frame) {
     return;
   }
   render::drawFrame(frame, rgb_);
-  for (size_t pixel = 0; pixel < rgb_.size(); ++pixel) {
-    rgba_[pixel * 4 + 0] = rgb_[pixel].red;
-    rgba_[pixel * 4 + 1] = rgb_[pixel].green;
-    rgba_[pixel * 4 + 2] = rgb_[pixel].blue;
-    rgba_[pixel * 4 + 3] = 0xFF;
-  }
-  browser_.drawScreen(rgba_);
+  drawPicture();
   drawnFrame_ = frame;
   announceWords(frame);
 }
 
+void PageHost::drawPicture() {
+  const size_t height = pictureHeight(look_);
+  const auto* rgb = reinterpret_cast<const uint8_t*>(rgb_.data());
+  if (look_ == Look::FourByThree) {
+    fourByThree_.resample(rgb_, fourByThreeRgb_.data(), PictureWidth * sizeof(platform::Rgb8));
+    rgb = fourByThreeRgb_.data();
+  }
+  const size_t pixels = PictureWidth * height;
+  for (size_t pixel = 0; pixel < pixels; ++pixel) {
+    rgba_[pixel * 4 + 0] = rgb[pixel * 3 + 0];
+    rgba_[pixel * 4 + 1] = rgb[pixel * 3 + 1];
+    rgba_[pixel * 4 + 2] = rgb[pixel * 3 + 2];
+    rgba_[pixel * 4 + 3] = 0xFF;
+  }
+  browser_.drawScreen(std::span<const uint8_t>(rgba_.data(), pixels * 4), height);
+}
+
 void PageHost::announceWords(const platform::Frame& frame) {
-  if (spokenCells_ == frame.cells) {
+  if (spokenFrame_ && spokenFrame_->cells == frame.cells) {
     return;
   }
-  spokenCells_ = frame.cells;
+  // A line step of the pager says only the line that came into view, not the page again.
+  const std::optional<std::string> stepped = spokenFrame_ ? steppedText(*spokenFrame_, frame) : std::nullopt;
+  spokenFrame_ = frame;
+  if (stepped) {
+    spoken_ = spokenText(frame);
+    browser_.announce(*stepped);
+    return;
+  }
   // A cleared screen between two others says nothing: the words last read still stand.
   std::string words = spokenText(frame);
   if (!words.empty() && words != spoken_) {

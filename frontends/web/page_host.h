@@ -12,8 +12,11 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "frontends/common/refresh_pacing.h"
+#include "frontends/raster/area_resampler.h"
+#include "frontends/raster/four_by_three.h"
 #include "frontends/raster/screen_raster.h"
 #include "platform/emulated/emulated_pc.h"
 #include "platform/emulated/frame.h"
@@ -22,7 +25,14 @@
 
 namespace web {
 
-inline constexpr size_t ScreenRgbaBytes = render::ScreenPixels * 4;
+// How the canvas shows the screen: as a VGA monitor did, 4:3 (720x540, as the window and
+// quorbel-render --aspect=4:3 draw it), or one square pixel per VGA pixel (720x400).
+enum class Look : uint8_t { FourByThree, Square };
+
+inline constexpr size_t PictureWidth = render::ScreenWidth;
+inline constexpr size_t pictureHeight(Look look) {
+  return look == Look::FourByThree ? render::FourByThreeHeight : render::ScreenHeight;
+}
 
 // What the page host needs of the browser: the page implements it over requestAnimationFrame
 // and a canvas, tests over a virtual display.
@@ -34,8 +44,9 @@ class Browser {
   // `dueMicros` (NoDeadline: none), or until the frame after input arrived if that comes
   // first. Returns that frame's time in microseconds of the page's clock.
   virtual uint64_t awaitFrame(uint64_t dueMicros) = 0;
-  // The whole screen, 720x400 pixels of red, green, blue and an opaque alpha, row by row.
-  virtual void drawScreen(std::span<const uint8_t, ScreenRgbaBytes> rgba) = 0;
+  // The whole picture, PictureWidth x `height` pixels of red, green, blue and an opaque
+  // alpha, row by row.
+  virtual void drawScreen(std::span<const uint8_t> rgba, size_t height) = 0;
   virtual void beep() = 0;
   // The page's clock now, in microseconds, as awaitFrame's frame times count it.
   virtual uint64_t nowMicros() = 0;
@@ -62,7 +73,7 @@ class PageHost final : public platform::MachineHost, private frontend::RefreshSc
   // catch up: the page was hidden, or the browser was busy.
   static constexpr uint64_t MaxLagMicros = 100'000;
 
-  explicit PageHost(Browser& browser) : browser_(browser) {}
+  explicit PageHost(Browser& browser);
 
   // Plays `entry` on a fresh machine whose current directory is `directory`, returning
   // when the program has ended (its last screen stays on the canvas) or was abandoned.
@@ -74,6 +85,10 @@ class PageHost final : public platform::MachineHost, private frontend::RefreshSc
   void pressBreak();
   // Ends the running show at its next frame without its exit path (a new one replaces it).
   void abandonShow() { abandonWanted_ = running_; }
+
+  // Draws the canvas in `look` from now on, the screen on it at once.
+  void setLook(Look look);
+  Look look() const { return look_; }
 
   bool running() const { return running_; }
   // How many times the running (or last) show has waited for a key that was not yet typed,
@@ -110,6 +125,8 @@ class PageHost final : public platform::MachineHost, private frontend::RefreshSc
   // bell; announces new words.
   void present(const platform::Frame& frame) override;
   void announceWords(const platform::Frame& frame);
+  // Hands the browser the screen drawn last (rgb_) in the current look.
+  void drawPicture();
 
   Browser& browser_;
   std::optional<platform::EmulatedPc> pc_;
@@ -122,10 +139,13 @@ class PageHost final : public platform::MachineHost, private frontend::RefreshSc
   bool bellPending_ = false;
   uint32_t keyWaits_ = 0;
   std::string standardOutput_;
-  std::optional<platform::TextBuffer> spokenCells_;
+  std::optional<platform::Frame> spokenFrame_;
   std::string spoken_;
+  Look look_ = Look::FourByThree;
+  render::AreaResampler fourByThree_;
   std::array<platform::Rgb8, render::ScreenPixels> rgb_{};
-  std::array<uint8_t, ScreenRgbaBytes> rgba_{};
+  std::vector<uint8_t> fourByThreeRgb_;
+  std::vector<uint8_t> rgba_;
 };
 
 }  // namespace web

@@ -11,6 +11,7 @@
 #include <emscripten.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -21,7 +22,7 @@
 // Resolves at the first animation frame at or after `dueMillis` on the page's clock
 // (performance.now), or at the next one once input arrived; gives that frame's time.
 EM_ASYNC_JS(double, pageAwaitFrame, (double dueMillis), { return await QuorbelPage.awaitFrame(dueMillis); });
-EM_JS(void, pageDrawScreen, (const uint8_t* rgba), { QuorbelPage.drawScreen(rgba); });
+EM_JS(void, pageDrawScreen, (const uint8_t* rgba, size_t height), { QuorbelPage.drawScreen(rgba, height); });
 EM_JS(void, pageBeep, (), { QuorbelPage.beep(); });
 EM_JS(double, pageNowMillis, (), { return performance.now(); });
 EM_JS(void, pageAnnounce, (const char* text), { QuorbelPage.announce(UTF8ToString(text)); });
@@ -38,7 +39,7 @@ class PageBrowser final : public web::Browser {
     const double frameMillis = pageAwaitFrame(due);
     return frameMillis > 0 ? static_cast<uint64_t>(std::llround(frameMillis * 1000.0)) : 0;
   }
-  void drawScreen(std::span<const uint8_t, web::ScreenRgbaBytes> rgba) override { pageDrawScreen(rgba.data()); }
+  void drawScreen(std::span<const uint8_t> rgba, size_t height) override { pageDrawScreen(rgba.data(), height); }
   void beep() override { pageBeep(); }
   uint64_t nowMicros() override {
     const double millis = pageNowMillis();
@@ -91,6 +92,10 @@ EMSCRIPTEN_KEEPALIVE int quorbelKeyDown(uint32_t modifiers) {
 }
 
 EMSCRIPTEN_KEEPALIVE void quorbelAbandonShow() { host.abandonShow(); }
+// 1 for square pixels, 0 for the 4:3 look; the canvas shows the screen so at once.
+EMSCRIPTEN_KEEPALIVE void quorbelSetSquarePixels(int square) {
+  host.setLook(square != 0 ? web::Look::Square : web::Look::FourByThree);
+}
 EMSCRIPTEN_KEEPALIVE uint32_t quorbelKeyWaits() { return host.keyWaits(); }
 EMSCRIPTEN_KEEPALIVE const char* quorbelStandardOutput() { return host.standardOutput().c_str(); }
 

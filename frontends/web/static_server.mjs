@@ -6,6 +6,7 @@
 import { open, realpath, stat } from 'node:fs/promises';
 import { createServer } from 'node:http';
 import path from 'node:path';
+import { pipeline } from 'node:stream/promises';
 import { fileURLToPath } from 'node:url';
 
 const ContentTypes = {
@@ -39,7 +40,14 @@ async function find(root, name) {
   return { status: 200, file, real, size: stats.size };
 }
 
+// A static folder is only read: every other method is refused, saying which ones it takes.
+const AllowedMethods = ['GET', 'HEAD'];
+
 async function answer(root, request, response) {
+  if (!AllowedMethods.includes(request.method)) {
+    response.writeHead(405, { Allow: AllowedMethods.join(', '), 'Content-Type': 'text/plain' }).end('method not allowed\n');
+    return;
+  }
   let name;
   try {
     name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
@@ -53,14 +61,19 @@ async function answer(root, request, response) {
     refuse(response, found.status);
     return;
   }
-  const stream = found.file.createReadStream();
-  stream.once('error', () => refuse(response, 500));
   response.writeHead(200, {
     'Content-Type': ContentTypes[path.extname(found.real)] ?? 'application/octet-stream',
     'Content-Length': found.size,
     'Cache-Control': 'no-cache',
   });
-  stream.pipe(response);
+  if (request.method === 'HEAD') {
+    await found.file.close();
+    response.end();
+    return;
+  }
+  // The file closes when it has been sent, and as soon as the client goes away before
+  // that: pipeline ends the read stream, which closes its file, on either side's end.
+  await pipeline(found.file.createReadStream(), response).catch(() => refuse(response, 500));
 }
 
 // Resolves with the listening server and its address. Only regular files whose real path

@@ -5,13 +5,15 @@
 import js from '@eslint/js';
 import globals from 'globals';
 
-// What the loader defines for the page: the module and its memory, and the functions and
-// runtime methods frontends/web/CMakeLists.txt exports to it.
+// What the loader defines for the page: the module and its memory, the functions and
+// runtime methods frontends/web/CMakeLists.txt exports to it, and the file reader put
+// before page.js.
 const loaderNames = Object.fromEntries(
   [
     'Module', 'HEAPU8', 'FS', 'ccall', 'UTF8ToString', 'stringToUTF8',
     '_quorbelPlay', '_quorbelKeyText', '_quorbelCodeText', '_quorbelKeyTextBytes',
-    '_quorbelKeyDown', '_quorbelAbandonShow', '_quorbelKeyWaits', '_quorbelStandardOutput',
+    '_quorbelKeyDown', '_quorbelAbandonShow', '_quorbelSetSquarePixels', '_quorbelKeyWaits',
+    '_quorbelStandardOutput', 'readInPieces',
   ].map((name) => [name, 'readonly']),
 );
 
@@ -30,6 +32,12 @@ export default [
       // written in ES5, where a catch names its error whether it uses it or not.
       'no-unused-vars': ['error', { varsIgnorePattern: '^QuorbelPage$', caughtErrors: 'none' }],
     },
+  },
+  {
+    // The file reader before page.js, in the same scope: its one function is page.js's.
+    files: ['frontends/web/read_in_pieces.js'],
+    languageOptions: { sourceType: 'script', globals: globals.browser },
+    rules: { 'no-unused-vars': ['error', { varsIgnorePattern: '^readInPieces$' }] },
   },
   {
     // The page's server, the browser tests and the benchmarks: modules run by Node.js.

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The web page against the table of cases that every build plays (tests/conformance): at
-// every key wait and at the end the canvas is quorbel-render's picture of the same case and
-// keys, and the exit code and the report are the renderer's. Needs QUORBEL_PAGE_DIR,
+// every key wait and at the end the canvas, in the page's own 4:3 look, is quorbel-render's
+// 4:3 picture of the same case and keys, and the exit code and the report are the renderer's. Needs QUORBEL_PAGE_DIR,
 // QUORBEL_RENDER and QUORBEL_CONFORMANCE_CASES (the table as quorbel-conformance-cases
 // writes it); scripts/suites/web sets them.
 import assert from 'node:assert/strict';
@@ -50,16 +50,21 @@ after(async () => {
   if (work) rmSync(work, { recursive: true, force: true });
 });
 
+const shellQuoted = (word) => `'${word.replaceAll("'", "'\\''")}'`;
+
 // The renderer's run of the case: its pictures in order, the end's, its exit code and report.
+// It runs on a terminal (script(1)'s pseudo-terminal), where it draws a failure's report on
+// its end picture as the page does on its screen; the terminal ends each line CR CR LF.
 function rendered(name, data, keys) {
   const out = path.join(work, `${name}-render`);
-  const run = spawnSync(renderer, ['--data-dir', data, '--keys', keys, out]);
+  const command = [renderer, '--data-dir', data, '--keys', keys, '--aspect=4:3', out].map(shellQuoted).join(' ');
+  const run = spawnSync('script', ['--quiet', '--return', '--command', command, '/dev/null'], { stdio: ['ignore', 'pipe', 'inherit'] });
   const waits = readdirSync(out).filter((file) => file.startsWith('wait-')).sort();
   return {
     waits: waits.map((file) => readPng(readFileSync(path.join(out, file)))),
     end: readPng(readFileSync(path.join(out, 'end.png'))),
     exitCode: run.status,
-    report: run.stdout.toString('latin1').replace(/\r\n$/, ''),
+    report: run.stdout.toString('latin1').replace(/\r+\n/g, '\r\n').replace(/\r\n$/, ''),
   };
 }
 
@@ -74,17 +79,22 @@ function pageWith(name, data) {
 }
 
 // Pixels that differ outside the one cell of the cursor, which blinks at the end of the show.
+// In the 4:3 look a cell is 21.6 rows of the picture, and the rows at its edges mix it with
+// the cells above and below: the cell spans the rows it touches.
 function differingOutsideOneCell(rgb, picture) {
   const { count, first } = differingPixels(rgb, picture);
   if (count === 0) return 0;
+  const cellHeight = picture.height / 25;
   const cellX = Math.floor(first.x / 9);
-  const cellY = Math.floor(first.y / 16);
+  const cellY = Math.floor(first.y / cellHeight);
+  const top = Math.floor(cellY * cellHeight) - 1;
+  const bottom = Math.ceil((cellY + 1) * cellHeight);
   let outside = 0;
   for (let y = 0; y < picture.height; ++y) {
     for (let x = 0; x < Width; ++x) {
       const at = (y * Width + x) * 3;
       const same = rgb[at] === picture.rgb[at] && rgb[at + 1] === picture.rgb[at + 1] && rgb[at + 2] === picture.rgb[at + 2];
-      if (!same && (Math.floor(x / 9) !== cellX || Math.floor(y / 16) !== cellY)) ++outside;
+      if (!same && (Math.floor(x / 9) !== cellX || y < top || y > bottom)) ++outside;
     }
   }
   return outside;
@@ -96,6 +106,9 @@ describe('the table of cases on the web page', { concurrency: 4, timeout: 240000
       const data = path.join(casesFolder, name, 'data');
       const keys = readFileSync(path.join(casesFolder, name, 'keys.txt'), 'latin1').trim().split(/ +/);
       const expected = rendered(name, data, keys.join(' '));
+      for (const picture of [...expected.waits, expected.end]) {
+        assert.equal(picture.height, 540, `quorbel-render wrote ${picture.width}x${picture.height} pictures for --aspect=4:3`);
+      }
       const served = await serveFolder(pageWith(name, data));
       servers.push(served.server);
       const page = await openPage(browser, served.url);

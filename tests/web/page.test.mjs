@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The web page in headless Chromium: served from 127.0.0.1 as any static server would,
-// driven by real input events, its canvas compared with the renderer's pictures.
+// driven by real input events, its canvas compared with the renderer's pictures, in the
+// 4:3 look and with square pixels.
 // Needs QUORBEL_PAGE_DIR (the built page) and QUORBEL_RENDER (quorbel-render); scripts/suites/web sets both.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { cpSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import {
+  closeSync, cpSync, mkdtempSync, openSync, readFileSync, rmSync, statSync, truncateSync, writeFileSync, writeSync,
+} from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
@@ -29,11 +32,13 @@ const ChosenText = 'A file of our own\r\n\r\nchosen on the page: \xe9t\xe9, 10\x
 let work;
 let browser;
 let servers = [];
-const pictures = {};  // sample: the renderer's pictures of the sample; chosen: of ChosenText
+// sample: the renderer's 4:3 pictures of the sample; square: with square pixels; chosen:
+// the 4:3 pictures of ChosenText.
+const pictures = {};
 
-function render(dataFolder) {
+function render(dataFolder, aspect = '4:3') {
   const out = mkdtempSync(path.join(work, 'render-'));
-  execFileSync(renderer, ['--data-dir', dataFolder, out]);
+  execFileSync(renderer, ['--data-dir', dataFolder, `--aspect=${aspect}`, out]);
   const read = (name) => readPng(readFileSync(path.join(out, `${name}.png`)));
   return { title: read('title'), viewer: read('viewer'), logo: read('logo'), info: read('info') };
 }
@@ -48,6 +53,7 @@ before(async () => {
   assert.ok(pageFolder && renderer, 'QUORBEL_PAGE_DIR and QUORBEL_RENDER must be set (scripts/suites/web)');
   work = mkdtempSync(path.join(tmpdir(), 'quorbel-web-test-'));
   pictures.sample = render(path.join(repository, 'assets', 'sample'));
+  pictures.square = render(path.join(repository, 'assets', 'sample'), 'square');
   const chosenFolder = path.join(work, 'chosen');
   cpSync(pageFolder, path.join(work, 'page-without-file'), { recursive: true });
   rmSync(path.join(work, 'page-without-file', 'Quorbel.dat'));
@@ -88,6 +94,15 @@ async function listenToLiveRegion(page) {
 }
 
 const heard = (page) => page.evaluate('window.heard');
+const lastHeard = async (page) => (await heard(page)).at(-1).replace(/\u00a0$/, '');
+
+// The sample's text file, line by line, and what the live region says of line `number`
+// (from 1) when a line step brings it into view.
+const sampleLines = () => readFileSync(path.join(repository, 'assets/sample/Quorbel.dat'), 'latin1').split('\r\n');
+function lineAsSaid(number) {
+  const line = sampleLines()[number - 1];
+  return /[A-Za-z0-9]/.test(line) ? `${line.trim().replace(/\s+/g, ' ')}\n` : 'blank\n';
+}
 
 // axe-core's check of the page as it stands; the rules that fail, with their elements.
 async function accessibilityViolations(page) {
@@ -112,10 +127,23 @@ describe('the show on the web page', { concurrency: true, timeout: 240000 }, () 
 
     await pressAndReach(page, ' ', 2);
     await assertCanvasIs(page, pictures.sample.viewer, "viewer's first page");
+    // The look changes at once, on the screen as it stands, and the address keeps it.
+    await page.evaluate("document.getElementById('square-pixels').click()");
+    await assertCanvasIs(page, pictures.square.viewer, "viewer's first page with square pixels");
+    assert.match(await page.evaluate('location.search'), /pixels=square/);
+    await page.evaluate("document.getElementById('square-pixels').click()");
+    await assertCanvasIs(page, pictures.sample.viewer, "viewer's first page back in 4:3");
+    assert.equal(await page.evaluate('location.search'), '');
+
+    await listenToLiveRegion(page);
     await pressAndReach(page, 'PageDown', 3);
     assert.notEqual(differingPixels(await canvasRgb(page), pictures.sample.viewer).count, 0, 'PgDn turned no page');
+    // A line step says the line that came into view (the page showed lines 24 to 46), alone.
     await pressAndReach(page, 'ArrowDown', 4);
+    assert.equal(await lastHeard(page), lineAsSaid(47));
     await pressAndReach(page, 'ArrowUp', 5);
+    assert.equal(await lastHeard(page), lineAsSaid(24));
+    assert.equal((await heard(page)).length, 3, 'said more than the page and the two lines');
     await pressAndReach(page, 'PageUp', 6);
     await assertCanvasIs(page, pictures.sample.viewer, "viewer's first page after PgUp");
 
@@ -133,10 +161,18 @@ describe('the show on the web page', { concurrency: true, timeout: 240000 }, () 
     await page.close();
   });
 
-  test('Ctrl-C ends the show with exit code 255, and "Play again" starts it anew', async () => {
-    const page = await openPage(await serve(pageFolder));
+  test('Ctrl-C ends the show with exit code 255, and "Play again" starts it anew; ?pixels=square asks for square pixels', async () => {
+    const page = await openPage(`${await serve(pageFolder)}?pixels=square`);
+    assert.equal(await page.evaluate("document.getElementById('square-pixels').checked"), true);
+    // Before the show has drawn anything the canvas takes each look's shape.
+    const shape = "(() => { const canvas = document.getElementById('screen'); return canvas.height / canvas.width; })()";
+    assert.ok(Math.abs(await page.evaluate(shape) - 400 / 720) < 0.01);
+    await page.evaluate("document.getElementById('square-pixels').click()");
+    assert.ok(Math.abs(await page.evaluate(shape) - 540 / 720) < 0.01);
+    await page.evaluate("document.getElementById('square-pixels').click()");
     await page.click(300, 200);  // a click on the screen starts the show too
     await reachKeyWait(page, 1);
+    await assertCanvasIs(page, pictures.square.title, 'title with square pixels');
     await page.press('c', { modifiers: CtrlModifier });
     const end = await waitForEnd(page);
     assert.equal(end.exitCode, 255);
@@ -145,7 +181,7 @@ describe('the show on the web page', { concurrency: true, timeout: 240000 }, () 
     await page.evaluate("document.getElementById('play-again').click()");
     await page.waitFor("document.body.dataset.state === 'playing'");
     await reachKeyWait(page, 1);
-    await assertCanvasIs(page, pictures.sample.title, 'title of the second show');
+    await assertCanvasIs(page, pictures.square.title, 'title of the second show');
     assert.deepEqual(page.errors, []);
     await page.close();
   });
@@ -225,11 +261,11 @@ describe('the show on the web page', { concurrency: true, timeout: 240000 }, () 
 
     // What a screen reader heard on the way: the captions, the page of text, the information.
     const said = (await heard(page)).join('\n');
-    for (const words of ['Quorbel Online Emag....', '....Coming Soon...', 'Thank you for watching']) {
+    for (const words of ['Quorbel Online Emag....', '....Coming Soon...', 'QUORBEL ONLINE EMAG\n', '\nquorbel\n',
+      'Thank you for watching']) {
       assert.ok(said.includes(words), `the live region never said "${words}"`);
     }
-    const sample = readFileSync(path.join(repository, 'assets/sample/Quorbel.dat'), 'latin1').split('\r\n');
-    const firstLine = sample.find((line) => /[A-Za-z0-9]/.test(line)).trim().replace(/\s+/g, ' ');
+    const firstLine = sampleLines().find((line) => /[a-z]{2}/.test(line)).trim().replace(/\s+/g, ' ');
     assert.ok(said.includes(firstLine), `the live region never read the text's first line "${firstLine}"`);
     assert.deepEqual(page.errors, []);
     await page.close();
@@ -263,34 +299,134 @@ describe('the show on the web page', { concurrency: true, timeout: 240000 }, () 
   });
 });
 
-// Window widths and device-pixel ratios the page must fit: no sideways scrolling, the screen
-// at a whole multiple of its pixels wherever one fits.
-test('the screen fits every tested window without a horizontal scroll bar, at whole multiples where one fits', { timeout: 180000 }, async () => {
+// Windows and device-pixel ratios the page must fill: no sideways scrolling, the picture
+// at least 90 % of the width or the height, one canvas pixel a device pixel, each picture
+// pixel a whole block of them where that comes near enough (sharp between, smoothed below).
+test('the picture fills every tested window in either look, crisp at every pixel ratio', { timeout: 240000 }, async () => {
   const url = await serve(pageFolder);
-  const heights = { 390: 844, 768: 1024, 1280: 800, 1920: 1080 };
+  const sizes = [[390, 844], [768, 1024], [1280, 800], [1920, 1080]];
   const problems = [];
-  for (const width of [390, 768, 1280, 1920]) {
-    for (const ratio of [1, 1.25, 1.5, 2]) {
-      // A page of its own each time: a ratio changed under an open page by the protocol
-      // reaches none of the page's events, as a real one does.
-      const page = await openPage(url, { width, height: heights[width], deviceScaleFactor: ratio, mobile: width < 768 });
-      const seen = await page.evaluate(`(() => {
-        const root = document.documentElement;
-        const box = document.getElementById('screen').getBoundingClientRect();
-        return { scrollWidth: root.scrollWidth, clientWidth: root.clientWidth, left: box.left, right: box.right,
-                 scale: box.width * devicePixelRatio / ${Width},
-                 stacked: document.getElementById('layout').classList.contains('stacked') };
-      })()`);
-      await page.close();
-      const where = `${width} px wide at ${ratio}`;
-      if (seen.scrollWidth > seen.clientWidth) problems.push(`${where}: scrolls sideways (${seen.scrollWidth} > ${seen.clientWidth})`);
-      if (seen.left < 0 || seen.right > seen.clientWidth + 0.5) problems.push(`${where}: the screen spans ${seen.left}..${seen.right}`);
-      if (seen.scale >= 1 && Math.abs(seen.scale - Math.round(seen.scale)) > 0.01) problems.push(`${where}: scale ${seen.scale}`);
-      if (width === 1280 && ratio === 1.25 && !(Math.round(seen.scale) === 2 && seen.stacked)) {
-        problems.push(`${where}: scale ${seen.scale}, not 2 with the panel below`);
+  for (const look of ['', '?pixels=square']) {
+    for (const [width, height] of sizes) {
+      for (const ratio of [1, 1.5, 2, 3]) {
+        // A page of its own each time: a ratio changed under an open page by the protocol
+        // reaches none of the page's events, as a real one does.
+        const page = await openPage(url + look, { width, height, deviceScaleFactor: ratio, mobile: width < 768 });
+        const seen = await page.evaluate(`(() => {
+          const root = document.documentElement;
+          const canvas = document.getElementById('screen');
+          const box = canvas.getBoundingClientRect();
+          return { scrollWidth: root.scrollWidth, clientWidth: root.clientWidth, innerHeight, left: box.left,
+                   right: box.right, width: box.width, height: box.height, canvasWidth: canvas.width,
+                   canvasHeight: canvas.height, scaling: canvas.dataset.scaling };
+        })()`);
+        await page.close();
+        const where = `${width}x${height} at ${ratio}${look}`;
+        const share = Math.max(seen.width / seen.clientWidth, seen.height / seen.innerHeight);
+        const pictureHeight = look ? 400 : 540;
+        const multiple = seen.canvasWidth / Width;
+        if (seen.scrollWidth > seen.clientWidth) problems.push(`${where}: scrolls sideways (${seen.scrollWidth} > ${seen.clientWidth})`);
+        if (seen.left < 0 || seen.right > seen.clientWidth + 0.5) problems.push(`${where}: the screen spans ${seen.left}..${seen.right}`);
+        if (share < 0.9) problems.push(`${where}: the picture is ${seen.width}x${seen.height} CSS pixels, ${(share * 100).toFixed(1)} %`);
+        if (Math.abs(seen.width * ratio - seen.canvasWidth) > 1) problems.push(`${where}: ${seen.canvasWidth} canvas pixels on ${seen.width * ratio} device pixels`);
+        if (Math.abs(seen.canvasHeight / seen.canvasWidth - pictureHeight / Width) > 0.01) problems.push(`${where}: ${seen.canvasWidth}x${seen.canvasHeight} is not the look's shape`);
+        if (seen.scaling === 'whole' && (!Number.isInteger(multiple) || seen.canvasHeight !== pictureHeight * multiple)) problems.push(`${where}: ${seen.canvasWidth}x${seen.canvasHeight} is no whole multiple`);
+        if (seen.scaling === 'smooth' && multiple >= 1) problems.push(`${where}: smoothed at ${multiple}`);
       }
-      if (width === 390 && !(seen.scale < 1)) problems.push(`${where}: scale ${seen.scale}, yet 720 pixels do not fit`);
     }
   }
   assert.deepEqual(problems, []);
+});
+
+test('at a whole multiple the canvas shows each pixel of the picture as a block of device pixels', async () => {
+  const page = await openPage(await serve(pageFolder), { width: 768, height: 1024, deviceScaleFactor: 2, mobile: false });
+  await pressAndReach(page, ' ', 1);
+  const shown = await page.evaluate(`(() => {
+    const canvas = document.getElementById('screen');
+    const picture = QuorbelPage.picture();
+    const multiple = canvas.width / picture.width;
+    const shown = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    let differing = 0;
+    for (let y = 0; y < canvas.height; ++y) {
+      for (let x = 0; x < canvas.width; ++x) {
+        const at = (y * canvas.width + x) * 4;
+        const from = (Math.floor(y / multiple) * picture.width + Math.floor(x / multiple)) * 4;
+        if (shown[at] !== picture.data[from] || shown[at + 1] !== picture.data[from + 1] || shown[at + 2] !== picture.data[from + 2]) ++differing;
+      }
+    }
+    return { multiple, scaling: canvas.dataset.scaling, differing };
+  })()`);
+  assert.deepEqual(shown, { multiple: 2, scaling: 'whole', differing: 0 });
+  await assertCanvasIs(page, pictures.sample.title, 'title');
+  await page.close();
+});
+
+test('the full-screen button puts the screen alone on the whole screen, and takes it back', async () => {
+  const page = await openPage(await serve(pageFolder));
+  await pressAndReach(page, ' ', 1);
+  await page.evaluate("document.getElementById('full-screen').scrollIntoView()");
+  const button = await centreOf(page, '#full-screen');
+  await page.click(button.x, button.y);  // a real click: browsers grant full screen only to one
+  await page.waitFor("document.fullscreenElement?.id === 'stage-area'", { what: 'full screen' });
+  await page.waitFor(`(() => {
+    const box = document.getElementById('screen').getBoundingClientRect();
+    return Math.max(box.width / innerWidth, box.height / innerHeight) >= 0.99;
+  })()`, { what: 'the screen to fill the full screen' });
+  assert.equal(await page.evaluate('document.activeElement.id'), 'screen', 'the keys do not go to the show');
+  await assertCanvasIs(page, pictures.sample.title, 'title in full screen');
+  await page.evaluate('document.exitFullscreen()');
+  await page.waitFor("document.fullscreenElement === null && document.getElementById('full-screen').textContent === 'Full screen'");
+  // The browser's own full screen (F11) makes the window as large as the screen: the
+  // picture follows it.
+  await page.send('Emulation.setDeviceMetricsOverride', { width: 1920, height: 1080, deviceScaleFactor: 1, mobile: false });
+  await page.waitFor('document.getElementById(\'screen\').getBoundingClientRect().height >= 0.9 * 1080',
+    { what: 'the screen to fill the larger window' });
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('over a slow link a progress bar shows the bytes received of the total until the show is ready', async () => {
+  const url = await serve(pageFolder);
+  const total = ['quorbel.js', 'quorbel.wasm', 'Quorbel.dat'].reduce((sum, name) => sum + statSync(path.join(pageFolder, name)).size, 0);
+  const page = await browser.newPage();
+  await page.send('Emulation.setDeviceMetricsOverride', { width: 390, height: 844, deviceScaleFactor: 3, mobile: true });
+  await page.send('Network.emulateNetworkConditions', { offline: false, latency: 200, downloadThroughput: 64 * 1024, uploadThroughput: -1 });
+  await page.goto(url);
+  const midway = await page.waitFor(`(() => {
+    const bar = document.getElementById('progress');
+    return bar && bar.value > 0 && bar.value < bar.max && !document.getElementById('loading').hidden &&
+      { value: bar.value, max: bar.max, text: document.getElementById('progress-text').textContent };
+  })()`, { what: 'the progress bar part way' });
+  assert.equal(midway.max, total);
+  assert.match(midway.text, new RegExp(`^Loading the show: \\d+ of ${Math.round(total / 1000)} KB$`));
+  await page.waitFor("document.body.dataset.state === 'ready'", { what: 'the page to load' });
+  assert.equal(await page.evaluate("document.getElementById('loading').hidden"), true);
+  await page.send('Network.emulateNetworkConditions', { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+  await pressAndReach(page, ' ', 1);
+  await assertCanvasIs(page, pictures.sample.title, 'title');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+// A text file larger than a browser reads in one go (2 GB): sparse, its data where the
+// loader meets it first. The show plays it as the other builds do.
+test('a chosen file of 3 GB plays', { timeout: 240000 }, async () => {
+  const file = path.join(work, 'large.txt');
+  const descriptor = openSync(file, 'w');
+  writeSync(descriptor, Buffer.from('A file of 3 GB\r\n\r\nmostly nothing at all.\r\n', 'latin1'));
+  closeSync(descriptor);
+  truncateSync(file, 3 * 1000 ** 3);
+  const page = await openPage(await serve(pageFolder));
+  const { root } = await page.send('DOM.getDocument');
+  const { nodeId } = await page.send('DOM.querySelector', { nodeId: root.nodeId, selector: '#file-choice' });
+  await page.send('DOM.setFileInputFiles', { nodeId, files: [file] });
+  await page.waitFor("document.getElementById('file-name').textContent === 'Text file: large.txt'", { timeoutMs: 180000, what: 'the file to be read' });
+  await pressAndReach(page, ' ', 1);
+  await page.press(' ');
+  await page.waitFor('QuorbelPage.keyWaits() >= 2', { timeoutMs: 180000, what: 'the viewer' });
+  const said = await page.evaluate("document.getElementById('spoken').textContent");
+  assert.match(said, /^A file of 3 GB\nmostly nothing at all\.\n/);
+  await page.press('Escape');
+  assert.deepEqual(page.errors, []);
+  await page.close();
 });

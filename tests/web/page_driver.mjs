@@ -4,7 +4,6 @@
 import assert from 'node:assert/strict';
 
 export const Width = 720;
-export const Height = 400;
 
 export const Desktop = { width: 1280, height: 800, deviceScaleFactor: 1, mobile: false };
 
@@ -31,10 +30,12 @@ export async function pressAndReach(page, key, count, options = {}) {
   await reachKeyWait(page, count);
 }
 
+// The picture the show drew on the canvas (720x540 in the 4:3 look, 720x400 with square
+// pixels) as red, green, blue bytes, row by row; the page's canvas shows it scaled.
 export async function canvasRgb(page) {
   const base64 = await page.evaluate(`(() => {
-    const data = document.getElementById('screen').getContext('2d').getImageData(0, 0, ${Width}, ${Height}).data;
-    const rgb = new Uint8Array(${Width * Height * 3});
+    const data = QuorbelPage.picture().data;
+    const rgb = new Uint8Array(data.length / 4 * 3);
     for (let i = 0, j = 0; i < data.length; i += 4) { rgb[j++] = data[i]; rgb[j++] = data[i + 1]; rgb[j++] = data[i + 2]; }
     let text = '';
     for (let i = 0; i < rgb.length; i += 0x8000) text += String.fromCharCode.apply(null, rgb.subarray(i, i + 0x8000));
@@ -45,10 +46,10 @@ export async function canvasRgb(page) {
 
 export function differingPixels(rgb, picture) {
   assert.equal(picture.width, Width);
-  assert.equal(picture.height, Height);
+  assert.equal(rgb.length / 3 / Width, picture.height, 'the canvas and the picture differ in height');
   let count = 0;
   let first = null;
-  for (let pixel = 0; pixel < Width * Height; ++pixel) {
+  for (let pixel = 0; pixel < Width * picture.height; ++pixel) {
     const at = pixel * 3;
     if (rgb[at] !== picture.rgb[at] || rgb[at + 1] !== picture.rgb[at + 1] || rgb[at + 2] !== picture.rgb[at + 2]) {
       first ??= { x: pixel % Width, y: Math.floor(pixel / Width) };

@@ -58,7 +58,9 @@ class VirtualDisplay final : public Browser {
       }
     }
   }
-  void drawScreen(std::span<const uint8_t, web::ScreenRgbaBytes> rgba) override {
+  void drawScreen(std::span<const uint8_t> rgba, size_t height) override {
+    EXPECT_EQ(rgba.size(), web::PictureWidth * height * 4);
+    height_ = height;
     // FNV-1a over a spread of the bytes: every colour change touches many of them.
     uint64_t digest = 1469598103934665603u;
     for (size_t i = 0; i < rgba.size(); i += 31) {
@@ -83,6 +85,7 @@ class VirtualDisplay final : public Browser {
   const std::vector<Sample>& samples() const { return samples_; }
   uint32_t awaits() const { return awaits_; }
   uint32_t draws() const { return draws_; }
+  size_t height() const { return height_; }
   const std::vector<std::string>& announced() const { return announced_; }
 
  private:
@@ -99,6 +102,7 @@ class VirtualDisplay final : public Browser {
   uint64_t gapMicros_ = 0;
   uint32_t awaits_ = 0;
   uint32_t draws_ = 0;
+  size_t height_ = 0;
   uint64_t busyLooks_ = 0;
   std::vector<Sample> samples_;
   std::vector<std::string> announced_;
@@ -241,6 +245,36 @@ TEST_F(PageHostShow, AnnouncesTheWordsOfEachScreenOnceAsItComesUp) {
       EXPECT_EQ(words.find(drawn), std::string::npos) << "a picture's drawing in: " << words;
     }
   }
+}
+
+// A line step in the pager says the one line that came into view, not the page again.
+TEST_F(PageHostShow, AnnouncesOnlyTheLineALineStepBringsIntoView) {
+  const Played played = play(60,
+                             typing({{12'000'000, platform::KeyStroke::character(' ')},
+                                     {14'000'000, platform::KeyStroke::extended(platform::scan::Down)},
+                                     {14'500'000, platform::KeyStroke::extended(platform::scan::Up)},
+                                     {15'000'000, platform::KeyStroke::character(platform::EscCode)},
+                                     {22'500'000, platform::KeyStroke::character(' ')},
+                                     {25'500'000, platform::KeyStroke::character(' ')}}),
+                             directory());
+  ASSERT_EQ(played.result.ending, web::ShowResult::Ending::Exited);
+  const std::vector<std::string>& heard = played.display->announced();
+  ASSERT_GE(heard.size(), 6u);
+  EXPECT_TRUE(heard[3].starts_with("Line 1\nLine 2\n")) << heard[3];
+  EXPECT_EQ(heard[4], "Line 24\n");
+  EXPECT_EQ(heard[5], "Line 1\n");
+}
+
+// The canvas shows the 4:3 look unless asked for square pixels, and changes look at once.
+TEST_F(PageHostShow, DrawsTheFourByThreeLookUnlessToldSquareAndRedrawsOnAChange) {
+  Played played = playToTheTitle(60);
+  EXPECT_EQ(played.display->height(), 540u);
+  const uint32_t draws = played.display->draws();
+  played.host->setLook(web::Look::Square);
+  EXPECT_EQ(played.display->draws(), draws + 1);
+  EXPECT_EQ(played.display->height(), 400u);
+  played.host->setLook(web::Look::FourByThree);
+  EXPECT_EQ(played.display->height(), 540u);
 }
 
 TEST_F(PageHostShow, HoldsStillWhileThePageIsHiddenInsteadOfRacingToCatchUp) {
