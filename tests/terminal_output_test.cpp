@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "checked_terminal_screen.h"
@@ -603,6 +604,54 @@ TEST(PresentingWithThePalette, GivesEachSlotBackAsTheTerminalAnsweredAtStart) {
   }
   EXPECT_NE(out.find("\x1b]4;0;rgb:2829/2a2a/3636\x1b\\"), std::string::npos) << "in the precision answered";
   EXPECT_EQ(presenter.paletteRestore().find("\x1b]104\x1b\\"), std::string::npos) << "never all slots at once";
+}
+
+// A theme with slot 0 other than black (and a grey of its own): the picture left standing
+// keeps the VGA's colours in every cell once the theme is back, backgrounds included.
+TEST(PresentingWithThePalette, ReleaseUnderAThemedPaletteLeavesEveryCellInTheVgasColours) {
+  struct Case {
+    const char* name;
+    ColourDepth depth;
+    int tolerance;  // the cube's levels lie at most 20 from the VGA's
+  };
+  const Case cases[] = {{"24-bit", ColourDepth::TrueColour, 0}, {"256 colours", ColourDepth::Indexed256, 20}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TerminalCapabilities capabilities{c.depth, PaletteControl::Osc4, true};
+    capabilities.ownPalette[0] = terminal::Rgb16{0x3030, 0x3030, 0x6060};
+    capabilities.ownPalette[7] = terminal::Rgb16{0xd0d0, 0xc0c0, 0xb0b0};
+    platform::EmulatedPc pc;
+    pc.adapter().putCell(0, 0, 'A', 0x1E);
+    pc.adapter().putCell(1, 0, 'B', 0x08);
+    pc.adapter().putCell(2, 0, 0xDB, 0x70);
+    pc.adapter().putCell(3, 0, 'x', 0x07);
+    pc.adapter().putCell(79, 24, 'z', 0x0F);
+    FramePresenter presenter({80, 25}, capabilities);
+    CheckedScreen model(80, 25, capabilities);
+    model.feed("\x1b]4;0;rgb:30/30/60\x1b\\\x1b]4;7;rgb:d0/c0/b0\x1b\\");
+    std::string out;
+    presenter.present(platform::captureFrame(pc), out);
+    presenter.release(platform::captureFrame(pc), out);
+    model.feed(out);
+    ASSERT_TRUE(model.faults().empty()) << model.faults().front();
+    ASSERT_EQ(model.slot(0), (Rgb8{0x30, 0x30, 0x60})) << "the theme is back";
+    const platform::Frame frame = platform::captureFrame(pc);
+    const auto near = [&c](const std::optional<Rgb8>& shown, const Rgb8& wanted) {
+      return shown && std::abs(shown->red - wanted.red) <= c.tolerance &&
+             std::abs(shown->green - wanted.green) <= c.tolerance &&
+             std::abs(shown->blue - wanted.blue) <= c.tolerance;
+    };
+    for (uint8_t row = 0; row < 25; ++row) {
+      for (uint8_t column = 0; column < 80; ++column) {
+        const platform::Frame::CellColours wanted = frame.cellColours(column, row);
+        const testing_terminal::ModelCell shown = model.cell(column, row);
+        ASSERT_TRUE(near(shown.background, wanted.background)) << "column " << int{column} << " row " << int{row};
+        if (shown.glyph != " ") {
+          ASSERT_TRUE(near(shown.foreground, wanted.foreground)) << "column " << int{column} << " row " << int{row};
+        }
+      }
+    }
+  }
 }
 
 // A crash handler cannot allocate: it sends what was kept for it beforehand. The longest

@@ -513,6 +513,14 @@ void FramePresenter::release(const platform::Frame& frame, std::string& out) {
     // The picture that stays must not change colour when the palette goes back: it is
     // drawn again in colours of its own first (the 16-colour form needs nothing redrawn).
     paletteInUse_ = false;
+    if (cellDepth() != ColourDepth::Indexed16) {
+      // The codes kept for the cells named slots, and in the new form the same numbers name
+      // other colours (24-bit black packs as 0, slot 0's code): every cell goes out again,
+      // its background too, or black cells would be left in slot 0's colour.
+      shown_.fill(UnknownCell);
+      drawnFrom_.valid = false;
+      coloursKnown_ = false;
+    }
     if (fits() && shownValid_) {
       present(frame, out);
     }
