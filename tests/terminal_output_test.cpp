@@ -230,6 +230,29 @@ TEST_F(Presenting, ReleaseLeavesPlainColoursAndTheCursorVisibleAtItsPlace) {
   EXPECT_EQ(model_.cursorRow(), 10);
 }
 
+// A cursor the user had hidden before the show stays hidden at the way out and while the
+// show is suspended; the emulated cursor shows during the show all the same.
+TEST(PresentingWithACursorHiddenAtStart, LeavesItHiddenAtTheWayOutAndWhileSuspended) {
+  TerminalCapabilities capabilities;
+  capabilities.cursorHiddenAtStart = true;
+  platform::EmulatedPc pc;
+  pc.adapter().setCursorPosition(3, 4);
+  for (const bool suspend : {false, true}) {
+    FramePresenter presenter({80, 25}, capabilities);
+    CheckedScreen model(80, 25, capabilities);
+    model.feed("\x1b[?25l");
+    std::string out;
+    presenter.present(platform::captureFrame(pc), out);
+    model.feed(out);
+    EXPECT_TRUE(model.cursorVisible()) << "the show's own cursor";
+    out.clear();
+    suspend ? presenter.suspend(out) : presenter.release(platform::captureFrame(pc), out);
+    model.feed(out);
+    EXPECT_FALSE(model.cursorVisible()) << (suspend ? "suspended" : "released");
+    EXPECT_EQ(out.find("\x1b[?25h"), std::string::npos) << (suspend ? "suspended" : "released");
+  }
+}
+
 TEST_F(Presenting, BeginPushesEarlierOutputOffTheScreen) {
   model_.feed("old shell output\r\nmore of it");
   std::string out;

@@ -541,14 +541,14 @@ void FramePresenter::release(const platform::Frame& frame, std::string& out) {
     escape::cursorPosition(0, std::min<int>(3, size_.rows - 1), out);
   }
   cursorVisible_.reset();
-  showCursor(true, out);
+  showCursor(!capabilities_.cursorHiddenAtStart, out);
 }
 
 void FramePresenter::suspend(std::string& out) {
   resetPalette(out);
   escape::resetAttributes(out);
   escape::cursorPosition(0, std::min<int>(ScreenRows, size_.rows) - 1, out);
-  escape::cursorVisible(true, out);
+  escape::cursorVisible(!capabilities_.cursorHiddenAtStart, out);
   invalidate();
 }
 

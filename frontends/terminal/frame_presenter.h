@@ -51,7 +51,8 @@ class FramePresenter {
   void present(const platform::Frame& frame, std::string& out);
   // Gives the terminal back after the last present: what stays on the screen repainted in
   // colours of its own where it was drawn through the palette, the palette given back,
-  // plain colours, the cursor shown at the emulated cursor's place.
+  // plain colours, the cursor at the emulated cursor's place, shown unless it was hidden
+  // when the show began.
   void release(const platform::Frame& frame, std::string& out);
   // Leaves the terminal usable for a shell while the show is suspended.
   void suspend(std::string& out);
