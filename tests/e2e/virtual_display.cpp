@@ -5,6 +5,7 @@
 #include <X11/Xutil.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <bit>
@@ -90,9 +91,21 @@ VirtualDisplay::VirtualDisplay(int width, int height) : connection_(std::make_un
 }
 
 VirtualDisplay::~VirtualDisplay() {
+  thaw();
   windowManager_.reset();
   connection_.reset();
   server_.reset();
+}
+
+void VirtualDisplay::freeze() {
+  frozen_ = ::kill(server_->pid(), SIGSTOP) == 0;
+}
+
+void VirtualDisplay::thaw() {
+  if (frozen_) {
+    (void)::kill(server_->pid(), SIGCONT);
+    frozen_ = false;
+  }
 }
 
 void VirtualDisplay::startWindowManager() {
