@@ -170,7 +170,7 @@ TEST(ChooseCapabilities, SynchronizesUpdatesWhereTheTerminalKnowsTheMode) {
 // nothing of it (no answer, not recognised) leaves it shown, as it always was.
 TEST(ChooseCapabilities, KeepsTheCursorHiddenOnlyWhereTheTerminalAnsweredItWas) {
   const std::pair<ModeSupport, bool> cases[] = {
-      {ModeSupport::NotAnswered, false}, {ModeSupport::NotRecognised, false},   {ModeSupport::Set, false},
+      {ModeSupport::NotAnswered, false}, {ModeSupport::NotRecognised, false},  {ModeSupport::Set, false},
       {ModeSupport::Reset, true},        {ModeSupport::PermanentlySet, false}, {ModeSupport::PermanentlyReset, true},
   };
   for (const auto& [support, hidden] : cases) {

@@ -661,8 +661,7 @@ TEST(PresentingWithThePalette, ReleaseUnderAThemedPaletteLeavesEveryCellInTheVga
     const platform::Frame frame = platform::captureFrame(pc);
     const auto near = [&c](const std::optional<Rgb8>& shown, const Rgb8& wanted) {
       return shown && std::abs(shown->red - wanted.red) <= c.tolerance &&
-             std::abs(shown->green - wanted.green) <= c.tolerance &&
-             std::abs(shown->blue - wanted.blue) <= c.tolerance;
+             std::abs(shown->green - wanted.green) <= c.tolerance && std::abs(shown->blue - wanted.blue) <= c.tolerance;
     };
     for (uint8_t row = 0; row < 25; ++row) {
       for (uint8_t column = 0; column < 80; ++column) {

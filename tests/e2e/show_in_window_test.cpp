@@ -362,13 +362,13 @@ TEST_P(StopSignalMidShow, EndsTheShowWithExit255) {
   EXPECT_EQ(exitCode, 255) << standardError();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EachSignal, StopSignalMidShow,
-    testing::Values(StopSignal{"SIGTERM", SIGTERM, false}, StopSignal{"SIGINT", SIGINT, false},
-                    StopSignal{"SIGHUP", SIGHUP, false}, StopSignal{"SIGTERMWithTheServerFrozen", SIGTERM, true},
-                    StopSignal{"SIGINTWithTheServerFrozen", SIGINT, true},
-                    StopSignal{"SIGHUPWithTheServerFrozen", SIGHUP, true}),
-    [](const testing::TestParamInfo<StopSignal>& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(EachSignal, StopSignalMidShow,
+                         testing::Values(StopSignal{"SIGTERM", SIGTERM, false}, StopSignal{"SIGINT", SIGINT, false},
+                                         StopSignal{"SIGHUP", SIGHUP, false},
+                                         StopSignal{"SIGTERMWithTheServerFrozen", SIGTERM, true},
+                                         StopSignal{"SIGINTWithTheServerFrozen", SIGINT, true},
+                                         StopSignal{"SIGHUPWithTheServerFrozen", SIGHUP, true}),
+                         [](const testing::TestParamInfo<StopSignal>& row) { return std::string(row.param.name); });
 
 TEST_F(ShowInWindow, CtrlCEndsTheShowWithExit255AndTakesTheWindowAway) {
   VirtualDisplay display;

@@ -334,7 +334,8 @@ TEST(ThemedXterm, KeepsTheStandingPictureBlackAndAHiddenCursorHidden) {
                                         "\nwhile [ ! -e " + quoted(showCursor) + " ]; do sleep 0.1; done\n" +
                                         "printf '\\033[?25h'\nexec sleep 600\n");
   const std::string title = "quorbel in a themed xterm";
-  e2e::TerminalLaunch launch = e2e::launchOf(e2e::TerminalSetup::Xterm, display.name(), title, here / "session.sh", here);
+  e2e::TerminalLaunch launch =
+      e2e::launchOf(e2e::TerminalSetup::Xterm, display.name(), title, here / "session.sh", here);
   // xterm(1), -xrm: a resource as an X resource file would give it.
   launch.argv.insert(launch.argv.begin() + 1, {"-xrm", "XTerm*color0: #303060", "-xrm", "XTerm*cursorColor: #ff00ff"});
   e2e::SpawnOptions options = launch.options;
@@ -347,9 +348,7 @@ TEST(ThemedXterm, KeepsTheStandingPictureBlackAndAHiddenCursorHidden) {
   const WatchedShow show = watchShow(watch, status, false);
   ASSERT_TRUE(show.ended) << "the show did not end: " << show.waits.size() << " still pictures";
   EXPECT_EQ(testing_support::readFile(status), "0\n");
-  const auto shownStill = [&watch] {
-    return watch.waitUntilStill(LaterWaitStillFor, 30s, [] { return false; });
-  };
+  const auto shownStill = [&watch] { return watch.waitUntilStill(LaterWaitStillFor, 30s, [] { return false; }); };
   const std::optional<e2e::WindowPixels> standing = shownStill();
   ASSERT_TRUE(standing.has_value()) << "the window never held still after the show";
   const double themed = shareOfColour(*standing, ThemedSlot0, TerminalBorder);

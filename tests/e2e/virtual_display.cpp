@@ -5,10 +5,10 @@
 #include <X11/Xutil.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <bit>
+#include <csignal>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -97,9 +97,7 @@ VirtualDisplay::~VirtualDisplay() {
   server_.reset();
 }
 
-void VirtualDisplay::freeze() {
-  frozen_ = ::kill(server_->pid(), SIGSTOP) == 0;
-}
+void VirtualDisplay::freeze() { frozen_ = ::kill(server_->pid(), SIGSTOP) == 0; }
 
 void VirtualDisplay::thaw() {
   if (frozen_) {
