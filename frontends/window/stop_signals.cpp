@@ -30,9 +30,13 @@ void askToQuit() {
   (void)SDL_PushEvent(&quit);
 }
 
-[[noreturn]] void watch(int readFd, int exitCode, std::chrono::milliseconds grace) {
+void watch(int readFd, int exitCode, std::chrono::milliseconds grace) {
   char byte = 0;
-  while (::read(readFd, &byte, 1) != 1) {
+  ssize_t count = 0;
+  while ((count = ::read(readFd, &byte, 1)) != 1) {
+    if (count == 0 || errno != EINTR) {
+      return;  // no signal can come through this pipe any more
+    }
   }
   const auto due = std::chrono::steady_clock::now() + grace;
   // SDL wakes a waiting event loop through the display server: should that wait, the

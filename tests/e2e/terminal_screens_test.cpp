@@ -299,10 +299,10 @@ double shareOfColour(const e2e::WindowPixels& picture, const PixelColour& colour
     for (int x = border; x < picture.width - border; ++x) {
       const size_t at = (static_cast<size_t>(y) * static_cast<size_t>(picture.width) + static_cast<size_t>(x)) * 3;
       const auto near = [tolerance](uint8_t value, int wanted) { return std::abs(value - wanted) <= tolerance; };
-      matching += near(picture.rgb[at], colour.red) && near(picture.rgb[at + 1], colour.green) &&
-                          near(picture.rgb[at + 2], colour.blue)
-                      ? 1
-                      : 0;
+      if (near(picture.rgb[at], colour.red) && near(picture.rgb[at + 1], colour.green) &&
+          near(picture.rgb[at + 2], colour.blue)) {
+        ++matching;
+      }
       ++counted;
     }
   }
