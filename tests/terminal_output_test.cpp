@@ -8,6 +8,7 @@
 #include <string>
 
 #include "checked_terminal_screen.h"
+#include "frontends/terminal/escape_sequences.h"
 #include "frontends/terminal/frame_presenter.h"
 #include "frontends/terminal/signal_handling.h"
 #include "platform/emulated/emulated_pc.h"
@@ -232,7 +233,7 @@ TEST_F(Presenting, ReleaseLeavesPlainColoursAndTheCursorVisibleAtItsPlace) {
 
 // A cursor the user had hidden before the show stays hidden at the way out and while the
 // show is suspended; the emulated cursor shows during the show all the same.
-TEST(PresentingWithACursorHiddenAtStart, LeavesItHiddenAtTheWayOutAndWhileSuspended) {
+TEST(PresentingWithACursorHiddenAtStart, LeavesItHiddenAtTheWayOutWhileSuspendedAndAfterACrash) {
   TerminalCapabilities capabilities;
   capabilities.cursorHiddenAtStart = true;
   platform::EmulatedPc pc;
@@ -251,6 +252,11 @@ TEST(PresentingWithACursorHiddenAtStart, LeavesItHiddenAtTheWayOutAndWhileSuspen
     EXPECT_FALSE(model.cursorVisible()) << (suspend ? "suspended" : "released");
     EXPECT_EQ(out.find("\x1b[?25h"), std::string::npos) << (suspend ? "suspended" : "released");
   }
+  // A crash's restore shows the cursor with the plain modes and colours, then hides it.
+  CheckedScreen model(80, 25, capabilities);
+  model.feed(std::string(terminal::escape::CrashRestore) + FramePresenter({80, 25}, capabilities).crashRestore());
+  EXPECT_FALSE(model.cursorVisible()) << "after a crash";
+  EXPECT_EQ(FramePresenter({80, 25}).crashRestore(), "") << "nothing where the cursor was not hidden";
 }
 
 TEST_F(Presenting, BeginPushesEarlierOutputOffTheScreen) {
@@ -677,13 +683,15 @@ TEST(PresentingWithThePalette, ReleaseUnderAThemedPaletteLeavesEveryCellInTheVga
 }
 
 // A crash handler cannot allocate: it sends what was kept for it beforehand. The longest
-// restore there is, every slot given back in four hex digits a component, must fit.
+// restore there is, every slot given back in four hex digits a component and the cursor
+// hidden again, must fit.
 TEST(PresentingWithThePalette, TheLongestRestoreFitsWhatACrashKeeps) {
   TerminalCapabilities capabilities{ColourDepth::TrueColour, PaletteControl::Osc4, true};
   for (auto& slot : capabilities.ownPalette) {
     slot = terminal::Rgb16{0xffff, 0xffff, 0xffff};
   }
-  const std::string longest = FramePresenter({80, 25}, capabilities).paletteRestore();
+  capabilities.cursorHiddenAtStart = true;
+  const std::string longest = FramePresenter({80, 25}, capabilities).crashRestore();
   EXPECT_LE(longest.size(), terminal::CrashPaletteRestoreCapacity);
   EXPECT_TRUE(terminal::armCrashPaletteRestore(longest));
   EXPECT_FALSE(terminal::armCrashPaletteRestore(std::string(terminal::CrashPaletteRestoreCapacity + 1, 'x')))

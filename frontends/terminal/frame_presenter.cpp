@@ -272,6 +272,14 @@ std::string FramePresenter::paletteRestore() const {
   return out;
 }
 
+std::string FramePresenter::crashRestore() const {
+  std::string out = paletteRestore();
+  if (capabilities_.cursorHiddenAtStart) {
+    escape::cursorVisible(false, out);
+  }
+  return out;
+}
+
 void FramePresenter::appendPaletteRestore(std::string& out) const {
   if (capabilities_.palette == PaletteControl::Osc4) {
     const auto& own = capabilities_.ownPalette;

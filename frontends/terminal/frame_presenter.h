@@ -59,6 +59,9 @@ class FramePresenter {
   // What gives the terminal's palette back, for a restore that cannot build it then (a
   // crash); empty when the palette is not used.
   std::string paletteRestore() const;
+  // What such a restore sends after escape::CrashRestore, which shows the cursor: the
+  // palette's give-back, then the cursor hidden again where it was hidden at start.
+  std::string crashRestore() const;
   // Whether `frame` looks different in the two blink phases, so that a blink change
   // needs a present at all.
   bool blinkShows(const platform::Frame& frame) const;
