@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "charsets/utf8.h"
+
 namespace frontend {
 
 namespace {
@@ -19,19 +21,37 @@ void appendEscaped(std::string& out, uint8_t byte) {
 std::string printable(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<uint8_t>(text[i]);
-    const auto next = i + 1 < text.size() ? static_cast<uint8_t>(text[i + 1]) : uint8_t{0};
-    if (byte < 0x20 || byte == 0x7F) {
-      appendEscaped(out, byte);
-    } else if (byte == 0xC2 && next >= 0x80 && next <= 0x9F) {
-      // U+0080 to U+009F, the C1 controls (CSI among them), as UTF-8.
-      appendEscaped(out, byte);
-      appendEscaped(out, next);
-      ++i;
-    } else {
-      out += static_cast<char>(byte);
+  const auto byteAt = [&text](size_t at) { return static_cast<uint8_t>(text[at]); };
+  size_t start = 0;
+  while (start < text.size()) {
+    // The well-formed character that begins here, if one does.
+    utf8::Decoder decoder;
+    size_t end = start;
+    bool complete = false;
+    while (end < text.size() && !complete) {
+      const utf8::Decoder::Status status = decoder.feed(byteAt(end++));
+      complete = status == utf8::Decoder::Status::Complete;
+      if (!complete && status != utf8::Decoder::Status::Incomplete) {
+        break;
+      }
     }
+    if (!complete) {
+      // Not UTF-8: a terminal may take the byte alone as a C1 control (9Bh is CSI), so it
+      // is escaped, and what follows is read again from the next byte.
+      appendEscaped(out, byteAt(start++));
+      continue;
+    }
+    const char32_t character = decoder.codePoint();
+    // C0 controls, DEL, and U+0080 to U+009F, the C1 controls (CSI among them), as UTF-8.
+    const bool control = character < 0x20 || (character >= 0x7F && character <= 0x9F);
+    for (size_t at = start; at < end; ++at) {
+      if (control) {
+        appendEscaped(out, byteAt(at));
+      } else {
+        out += text[at];
+      }
+    }
+    start = end;
   }
   return out;
 }

@@ -60,7 +60,7 @@ void cursorHome(std::string& out) {
   out.push_back('H');
 }
 
-void cursorVisible(bool visible, std::string& out) { csiPrivate(25, visible ? 'h' : 'l', out); }
+void cursorVisible(bool visible, std::string& out) { csiPrivate(CursorVisibleMode, visible ? 'h' : 'l', out); }
 
 void synchronizedUpdate(bool begin, std::string& out) { csiPrivate(SynchronizedUpdateMode, begin ? 'h' : 'l', out); }
 

@@ -36,6 +36,9 @@ void cursorPosition(int column, int row, std::string& out);
 void cursorHome(std::string& out);
 // CUF: the cursor `count` columns to the right on its row (ECMA-48, 8.3.20).
 void cursorForward(unsigned count, std::string& out);
+// DECTCEM, private mode 25: the cursor shown (set) or hidden (reset), xterm's ctlseqs
+// (https://invisible-island.net/xterm/ctlseqs/ctlseqs.html, "DEC Private Mode Set").
+inline constexpr unsigned CursorVisibleMode = 25;
 void cursorVisible(bool visible, std::string& out);
 // Private mode 2026: the terminal holds its picture from `begin` until the end, then shows
 // everything between at once (https://gist.github.com/christianparpart/d8a62cc1ab659194337d73e399004036).

@@ -272,6 +272,14 @@ std::string FramePresenter::paletteRestore() const {
   return out;
 }
 
+std::string FramePresenter::crashRestore() const {
+  std::string out = paletteRestore();
+  if (capabilities_.cursorHiddenAtStart) {
+    escape::cursorVisible(false, out);
+  }
+  return out;
+}
+
 void FramePresenter::appendPaletteRestore(std::string& out) const {
   if (capabilities_.palette == PaletteControl::Osc4) {
     const auto& own = capabilities_.ownPalette;
@@ -513,6 +521,14 @@ void FramePresenter::release(const platform::Frame& frame, std::string& out) {
     // The picture that stays must not change colour when the palette goes back: it is
     // drawn again in colours of its own first (the 16-colour form needs nothing redrawn).
     paletteInUse_ = false;
+    if (cellDepth() != ColourDepth::Indexed16) {
+      // The codes kept for the cells named slots, and in the new form the same numbers name
+      // other colours (24-bit black packs as 0, slot 0's code): every cell goes out again,
+      // its background too, or black cells would be left in slot 0's colour.
+      shown_.fill(UnknownCell);
+      drawnFrom_.valid = false;
+      coloursKnown_ = false;
+    }
     if (fits() && shownValid_) {
       present(frame, out);
     }
@@ -533,14 +549,14 @@ void FramePresenter::release(const platform::Frame& frame, std::string& out) {
     escape::cursorPosition(0, std::min<int>(3, size_.rows - 1), out);
   }
   cursorVisible_.reset();
-  showCursor(true, out);
+  showCursor(!capabilities_.cursorHiddenAtStart, out);
 }
 
 void FramePresenter::suspend(std::string& out) {
   resetPalette(out);
   escape::resetAttributes(out);
   escape::cursorPosition(0, std::min<int>(ScreenRows, size_.rows) - 1, out);
-  escape::cursorVisible(true, out);
+  escape::cursorVisible(!capabilities_.cursorHiddenAtStart, out);
   invalidate();
 }
 

@@ -51,13 +51,17 @@ class FramePresenter {
   void present(const platform::Frame& frame, std::string& out);
   // Gives the terminal back after the last present: what stays on the screen repainted in
   // colours of its own where it was drawn through the palette, the palette given back,
-  // plain colours, the cursor shown at the emulated cursor's place.
+  // plain colours, the cursor at the emulated cursor's place, shown unless it was hidden
+  // when the show began.
   void release(const platform::Frame& frame, std::string& out);
   // Leaves the terminal usable for a shell while the show is suspended.
   void suspend(std::string& out);
   // What gives the terminal's palette back, for a restore that cannot build it then (a
   // crash); empty when the palette is not used.
   std::string paletteRestore() const;
+  // What such a restore sends after escape::CrashRestore, which shows the cursor: the
+  // palette's give-back, then the cursor hidden again where it was hidden at start.
+  std::string crashRestore() const;
   // Whether `frame` looks different in the two blink phases, so that a blink change
   // needs a present at all.
   bool blinkShows(const platform::Frame& frame) const;

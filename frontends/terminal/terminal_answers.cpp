@@ -10,6 +10,7 @@ namespace terminal {
 namespace {
 
 constexpr unsigned SynchronizedOutputMode = 2026;
+constexpr unsigned CursorVisibleMode = 25;
 
 std::optional<unsigned> parseNumber(std::string_view text, int base = 10) {
   unsigned value = 0;
@@ -100,6 +101,9 @@ bool recordAnswer(const InputToken& token, QueryAnswers& answers) {
             separator == std::string_view::npos ? std::nullopt : parseNumber(numbers.substr(separator + 1));
         if (mode && value && *mode == SynchronizedOutputMode) {
           answers.synchronizedOutput = modeSupport(*value);
+        }
+        if (mode && value && *mode == CursorVisibleMode) {
+          answers.cursorVisible = modeSupport(*value);
         }
         return true;
       }

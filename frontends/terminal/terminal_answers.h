@@ -40,6 +40,7 @@ struct QueryAnswers {
   std::array<std::optional<Rgb16>, Slots> slots{};
   AnswerText version;                                         // XTVERSION's text, as "XTerm(379)" or "tmux 3.3a"
   ModeSupport synchronizedOutput = ModeSupport::NotAnswered;  // private mode 2026
+  ModeSupport cursorVisible = ModeSupport::NotAnswered;       // private mode 25, DECTCEM
   // DA1 answers so far: every terminal answers DA1, last of each round of queries.
   unsigned deviceAttributesAnswers = 0;
   AnswerText deviceAttributes;  // the last DA1 answer's parameters, as "?64;1;2;6;22"

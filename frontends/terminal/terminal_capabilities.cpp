@@ -112,6 +112,7 @@ std::string startupQueries() {
   }
   escape::versionQuery(queries);
   escape::privateModeQuery(escape::SynchronizedUpdateMode, queries);
+  escape::privateModeQuery(escape::CursorVisibleMode, queries);
   escape::deviceAttributesQuery(queries);
   return queries;
 }
@@ -158,6 +159,8 @@ ColourDecision chooseCapabilities(ColourChoice choice, const TerminalDescription
   capabilities.synchronizedUpdates =
       answers.synchronizedOutput == ModeSupport::Set || answers.synchronizedOutput == ModeSupport::Reset;
   capabilities.ownPalette = answers.slots;
+  capabilities.cursorHiddenAtStart =
+      answers.cursorVisible == ModeSupport::Reset || answers.cursorVisible == ModeSupport::PermanentlyReset;
   capabilities.paletteDrawnLate = answers.version.view().starts_with("XTerm(");
   capabilities.brightSetsBold = isLinuxConsole(terminal);
   capabilities.cursorInCellColour = isLinuxConsole(terminal);

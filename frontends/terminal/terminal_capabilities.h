@@ -61,6 +61,9 @@ struct TerminalCapabilities {
   // is given back as (a theme the user's shell set included). A slot that did not answer
   // is reset to the terminal's default.
   std::array<std::optional<Rgb16>, QueryAnswers::Slots> ownPalette{};
+  // The terminal answered at start that its cursor was hidden (DECRQM for mode 25): it is
+  // left hidden at the way out. Where it did not answer, the cursor is shown.
+  bool cursorHiddenAtStart = false;
   friend bool operator==(const TerminalCapabilities&, const TerminalCapabilities&) = default;
 };
 
@@ -100,8 +103,8 @@ enum class PaletteCheck : uint8_t {
 // each gains synchronized updates where the terminal has them. The Linux console answers
 // none of them, and a dumb terminal may print them.
 bool needsQueries(const TerminalDescription& terminal);
-// The first round of start-up queries: the 16 palette slots, XTVERSION, private mode 2026
-// (DECRQM), then DA1.
+// The first round of start-up queries: the 16 palette slots, XTVERSION, private modes 2026
+// and 25 (DECRQM), then DA1.
 std::string startupQueries();
 // The second round, when both slots answered: both set to PaletteCheckColours, asked
 // again, then DA1.

@@ -39,7 +39,7 @@ TerminalHost::TerminalHost(TerminalDevice& device, TerminalCapabilities capabili
     : device_(device), presenter_(device.size(), capabilities), wallStart_(WallClock::now()), lastInputAt_(wallStart_) {
   output_.reserve(size_t{64} * 1024);
   unsent_.reserve(size_t{64} * 1024);
-  if (!armCrashPaletteRestore(presenter_.paletteRestore())) {
+  if (!armCrashPaletteRestore(presenter_.crashRestore())) {
     // Each slot as it was does not fit: the terminal's own palette, all slots at once.
     std::string reset;
     escape::paletteReset(reset);
@@ -151,7 +151,7 @@ void TerminalHost::release(const platform::Frame& frame) {
     // Cut off, perhaps inside a sequence: what ends it and the plainest give-back, if the
     // terminal takes them now, so that it is left usable once it reads again.
     unsent_.assign(escape::CrashRestore);
-    unsent_.append(presenter_.paletteRestore());
+    unsent_.append(presenter_.crashRestore());
     (void)device_.writeAvailable(unsent_);
   }
   unsent_.clear();

@@ -121,6 +121,7 @@ std::string describeDetection(const Detection& detection) {
          answers.deviceAttributesAnswers > 0 ? quoted(answers.deviceAttributes.view()) : "no answer");
     line(out, "version (XTVERSION)", answers.version.length > 0 ? quoted(answers.version.view()) : "no answer");
     line(out, "synchronized updates (mode 2026)", modeName(answers.synchronizedOutput));
+    line(out, "cursor visible (mode 25)", modeName(answers.cursorVisible));
     line(out, "palette slot 1", colour(answers.slots[1]));
     line(out, "palette slot 2", colour(answers.slots[2]));
     line(out, "palette check", checkName(detection.paletteCheck));

@@ -15,11 +15,13 @@
 #include "frontends/common/program_start.h"
 #include "frontends/common/show_options.h"
 #include "frontends/window/display_screen.h"
+#include "frontends/window/stop_signals.h"
 #include "frontends/window/vga_window.h"
 #include "frontends/window/window_host.h"
 #include "frontends/window/window_options.h"
 #include "platform/emulated/emulated_pc.h"
 #include "platform/emulated/program_runner.h"
+#include "platform/pc.h"
 
 namespace {
 
@@ -71,6 +73,9 @@ int main(int argc, char** argv) {
   if (const auto exitCode = frontend::useTextFile(pc, options, quorbel::TextFileName, Description.program)) {
     return *exitCode;
   }
+
+  // From here on the show's end by a signal is a break, whatever the display server does.
+  window::watchStopSignals(platform::BreakExitCode);
 
   // An explicit SDL_VIDEODRIVER is the user's choice, and may need no display server.
   if (!isSet("SDL_VIDEODRIVER")) {

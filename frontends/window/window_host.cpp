@@ -120,7 +120,8 @@ WindowHost::Typed WindowHost::waitForEvents(platform::EmulatedPc& pc, int64_t ti
 }
 
 void WindowHost::endByClosing(platform::EmulatedPc& pc) {
-  // Closing the window (or SIGINT/SIGTERM, which SDL turns into a quit) asks the program
+  // Closing the window (or SIGTERM, SIGINT or SIGHUP, each turned into a quit by
+  // stop_signals.h) asks the program
   // to stop, as the operating system's break request.
   closed_ = true;
   pc.dos().requestBreak();

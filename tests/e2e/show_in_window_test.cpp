@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -328,6 +329,49 @@ INSTANTIATE_TEST_SUITE_P(
         WayOutWhileLoading{"SIGTERM", [](VirtualDisplay&, unsigned long, pid_t pid) { ::kill(pid, SIGTERM); }},
         WayOutWhileLoading{"SIGINT", [](VirtualDisplay&, unsigned long, pid_t pid) { ::kill(pid, SIGINT); }}),
     [](const testing::TestParamInfo<WayOutWhileLoading>& row) { return std::string(row.param.name); });
+
+struct StopSignal {
+  const char* name;
+  int signalNumber;
+  bool serverFrozen;  // stopped as a stalled `ssh -X` leaves it: no answer ever comes
+};
+
+void PrintTo(const StopSignal& row, std::ostream* out) { *out << row.name; }
+
+class StopSignalMidShow : public ShowInWindow, public testing::WithParamInterface<StopSignal> {};
+
+// Each signal ends the show as a break, with the X server answering or frozen. The time
+// to the end goes to the log: the watchdog's grace is well inside half a second, and a
+// test on a shared machine measures its load as much.
+TEST_P(StopSignalMidShow, EndsTheShowWithExit255) {
+  VirtualDisplay display;
+  const auto program = start(display, {});
+  const std::optional<unsigned long> window = display.waitForWindow(Title);
+  ASSERT_TRUE(window) << standardError();
+  ASSERT_TRUE(waitUntil([&] {
+    const std::optional<WindowPixels> shown = display.capture(*window);
+    return shown && anyLitPixel(*shown);
+  })) << "the show never began";
+  if (GetParam().serverFrozen) {
+    display.freeze();
+  }
+  const auto sent = std::chrono::steady_clock::now();
+  ASSERT_EQ(::kill(program->pid(), GetParam().signalNumber), 0);
+  const std::optional<int> exitCode = program->waitForExit(30s);
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent);
+  RecordProperty("milliseconds_to_exit", static_cast<int>(took.count()));
+  std::cout << GetParam().name << ": ended " << took.count() << " ms after the signal\n";
+  display.thaw();
+  EXPECT_EQ(exitCode, 255) << standardError();
+}
+
+INSTANTIATE_TEST_SUITE_P(EachSignal, StopSignalMidShow,
+                         testing::Values(StopSignal{"SIGTERM", SIGTERM, false}, StopSignal{"SIGINT", SIGINT, false},
+                                         StopSignal{"SIGHUP", SIGHUP, false},
+                                         StopSignal{"SIGTERMWithTheServerFrozen", SIGTERM, true},
+                                         StopSignal{"SIGINTWithTheServerFrozen", SIGINT, true},
+                                         StopSignal{"SIGHUPWithTheServerFrozen", SIGHUP, true}),
+                         [](const testing::TestParamInfo<StopSignal>& row) { return std::string(row.param.name); });
 
 TEST_F(ShowInWindow, CtrlCEndsTheShowWithExit255AndTakesTheWindowAway) {
   VirtualDisplay display;

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -283,5 +284,97 @@ INSTANTIATE_TEST_SUITE_P(Terminals, TerminalScreens, testing::ValuesIn(Cases),
                          [](const testing::TestParamInfo<TerminalCase>& parameter) {
                            return e2e::nameOf(parameter.param.setup);
                          });
+
+struct PixelColour {
+  int red;
+  int green;
+  int blue;
+};
+
+// The share of the pixels inside `border` within `tolerance` of `colour` on every channel.
+double shareOfColour(const e2e::WindowPixels& picture, const PixelColour& colour, int border, int tolerance = 8) {
+  size_t matching = 0;
+  size_t counted = 0;
+  for (int y = border; y < picture.height - border; ++y) {
+    for (int x = border; x < picture.width - border; ++x) {
+      const size_t at = (static_cast<size_t>(y) * static_cast<size_t>(picture.width) + static_cast<size_t>(x)) * 3;
+      const auto near = [tolerance](uint8_t value, int wanted) { return std::abs(value - wanted) <= tolerance; };
+      if (near(picture.rgb[at], colour.red) && near(picture.rgb[at + 1], colour.green) &&
+          near(picture.rgb[at + 2], colour.blue)) {
+        ++matching;
+      }
+      ++counted;
+    }
+  }
+  return counted == 0 ? 0 : static_cast<double>(matching) / static_cast<double>(counted);
+}
+
+// A user's xterm as themes leave it: slot 0 not black, and the cursor hidden before the
+// show. The picture left standing after the show keeps the VGA's black, the palette given
+// back all the same, and the cursor stays hidden until the shell shows it again (which,
+// in a cursor colour of its own, also shows that the cursor would be seen).
+TEST(ThemedXterm, KeepsTheStandingPictureBlackAndAHiddenCursorHidden) {
+  if (const std::optional<std::string> missing = e2e::missingProgramOf(e2e::TerminalSetup::Xterm)) {
+    if (testing_support::runningInCi()) {
+      FAIL() << *missing << " was not found when the tests were built, and CI runs every case";
+    }
+    GTEST_SKIP() << *missing << " was not found when the tests were built";
+  }
+  constexpr PixelColour ThemedSlot0{0x30, 0x30, 0x60};
+  constexpr PixelColour CursorColour{0xFF, 0x00, 0xFF};
+  std::signal(SIGPIPE, SIG_IGN);
+  e2e::VirtualDisplay display;
+  testing_support::TemporaryDirectory directory;
+  directory.writeFile("Quorbel.dat", testing_support::crlfLines(60));
+  const std::filesystem::path& here = directory.path();
+  const std::filesystem::path status = here / "status";
+  const std::filesystem::path showCursor = here / "show-cursor";
+  // DECTCEM (xterm's ctlseqs): CSI ? 25 l hides the cursor, CSI ? 25 h shows it.
+  directory.writeFile("session.sh", "printf '\\033[?25l'\n" + std::string(Program) + "; echo $? > " + quoted(status) +
+                                        "\nwhile [ ! -e " + quoted(showCursor) + " ]; do sleep 0.1; done\n" +
+                                        "printf '\\033[?25h'\nexec sleep 600\n");
+  const std::string title = "quorbel in a themed xterm";
+  e2e::TerminalLaunch launch =
+      e2e::launchOf(e2e::TerminalSetup::Xterm, display.name(), title, here / "session.sh", here);
+  // xterm(1), -xrm: a resource as an X resource file would give it.
+  launch.argv.insert(launch.argv.begin() + 1, {"-xrm", "XTerm*color0: #303060", "-xrm", "XTerm*cursorColor: #ff00ff"});
+  e2e::SpawnOptions options = launch.options;
+  options.standardError = here / "terminal-errors";
+  e2e::SpawnedProgram terminal(launch.argv, options);
+  const std::optional<unsigned long> window = display.waitForWindow(title, 60s);
+  ASSERT_TRUE(window.has_value()) << "xterm did not open: " << testing_support::readFile(options.standardError);
+  e2e::ScreenWatch watch(display, *window);
+
+  const WatchedShow show = watchShow(watch, status, false);
+  ASSERT_TRUE(show.ended) << "the show did not end: " << show.waits.size() << " still pictures";
+  EXPECT_EQ(testing_support::readFile(status), "0\n");
+  const auto shownStill = [&watch] { return watch.waitUntilStill(LaterWaitStillFor, 30s, [] { return false; }); };
+  const std::optional<e2e::WindowPixels> standing = shownStill();
+  ASSERT_TRUE(standing.has_value()) << "the window never held still after the show";
+  const double themed = shareOfColour(*standing, ThemedSlot0, TerminalBorder);
+  const double black = shareOfColour(*standing, {0, 0, 0}, TerminalBorder);
+  std::cout << "themed xterm: after the show " << 100 * black << "% of the pixels black, " << 100 * themed
+            << "% in slot 0's colour\n";
+  EXPECT_GT(black, 0.2) << "the picture stands in its black";
+  EXPECT_LT(themed, 0.001) << "no black cell took slot 0's colour";
+  EXPECT_EQ(shareOfColour(*standing, CursorColour, TerminalBorder, 0), 0.0) << "the cursor stays hidden";
+  if (HasFailure()) {
+    const std::filesystem::path kept = std::filesystem::current_path() / "terminal-screens";
+    std::filesystem::create_directories(kept);
+    e2e::writePng(*standing, kept / "themed-xterm-after-the-show.png");
+    std::cout << "kept " << (kept / "themed-xterm-after-the-show.png").string() << "\n";
+  }
+
+  std::ofstream(showCursor) << "\n";
+  const auto cursorSeen = [&] {
+    const std::optional<e2e::WindowPixels> shown = display.capture(*window);
+    return shown && shareOfColour(*shown, CursorColour, TerminalBorder, 0) > 0.0;
+  };
+  const auto deadline = std::chrono::steady_clock::now() + 30s;
+  while (!cursorSeen() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(100ms);
+  }
+  EXPECT_TRUE(cursorSeen()) << "shown again by the shell, the cursor is seen: its absence above was the cursor hidden";
+}
 
 }  // namespace

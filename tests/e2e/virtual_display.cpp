@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <bit>
+#include <csignal>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -95,9 +96,19 @@ VirtualDisplay::VirtualDisplay(const std::vector<ScreenSize>& screens) : connect
 }
 
 VirtualDisplay::~VirtualDisplay() {
+  thaw();
   windowManager_.reset();
   connection_.reset();
   server_.reset();
+}
+
+void VirtualDisplay::freeze() { frozen_ = ::kill(server_->pid(), SIGSTOP) == 0; }
+
+void VirtualDisplay::thaw() {
+  if (frozen_) {
+    (void)::kill(server_->pid(), SIGCONT);
+    frozen_ = false;
+  }
 }
 
 void VirtualDisplay::startWindowManager() {

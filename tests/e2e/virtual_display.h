@@ -48,6 +48,11 @@ class VirtualDisplay {
   void requestClose(unsigned long window);
   // Destroys the window from outside, as a crashed compositor or `xdotool windowclose` does.
   void destroy(unsigned long window);
+  // Stops the X server (SIGSTOP), as a stalled link to it looks to its clients, and lets it
+  // go on again. While it is frozen nothing else of this display may be called: its
+  // answers would never come. It is thawed before it is taken down.
+  void freeze();
+  void thaw();
 
  private:
   struct Connection;
@@ -59,6 +64,7 @@ class VirtualDisplay {
   std::unique_ptr<SpawnedProgram> windowManager_;
   std::string name_;
   std::unique_ptr<Connection> connection_;
+  bool frozen_ = false;
 };
 
 }  // namespace e2e

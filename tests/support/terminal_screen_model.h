@@ -449,7 +449,7 @@ class ScreenModel {
   // The start-up queries (DA1, XTVERSION, DECRQM), which change nothing on the screen: the
   // index after the one at `i`, or 0 when `i` begins none of them.
   static size_t query(std::string_view bytes, size_t i) {
-    for (const std::string_view asked : {"c", ">0q", "?2026$p"}) {
+    for (const std::string_view asked : {"c", ">0q", "?2026$p", "?25$p"}) {
       if (bytes.substr(i, asked.size()) == asked) {
         return i + asked.size();
       }

@@ -60,6 +60,17 @@ TEST(Printable, ShowsControlCharactersAsEscapesAndLeavesTextAlone) {
        "31m",
        R"(c1\xC2\x9B31m)"},  // CSI as U+009B
       {"\xC2\xA0nbsp", "\xC2\xA0nbsp"},
+      // Bytes that are not UTF-8, each escaped alone, and the text after them kept.
+      {"raw\x9B"
+       "31m",
+       R"(raw\x9B31m)"},
+      {"caf\xE9.txt", R"(caf\xE9.txt)"},                           // Latin-1
+      {"cut\xE2\x96", R"(cut\xE2\x96)"},                           // a sequence cut off at the end
+      {"cut\xE2\x96x\xE2\x96\x88", "cut\\xE2\\x96x\xE2\x96\x88"},  // and in the middle
+      {"\xC0\x9B", R"(\xC0\x9B)"},                                 // an overlong form
+      {"\xED\xA0\x80", R"(\xED\xA0\x80)"},                         // a surrogate
+      {"\xF4\x90\x80\x80", R"(\xF4\x90\x80\x80)"},                 // past U+10FFFF
+      {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},                    // U+1F600 stays
   };
   for (const auto& c : cases) {
     EXPECT_EQ(frontend::printable(c.text), c.shown);
@@ -68,6 +79,11 @@ TEST(Printable, ShowsControlCharactersAsEscapesAndLeavesTextAlone) {
       failureOf(platform::FileOperation::Open, ENOENT, 2, "/no/such/\x1B]0;owned\x07/x\x1B[31m");
   EXPECT_EQ(frontend::describeFileFailure("quorbel", failure),
             "quorbel: x\\x1B[31m: not found in /no/such/\\x1B]0;owned\\x07 (error 2)");
+  const platform::FileFailure latin1 = failureOf(platform::FileOperation::Open, ENOENT, 2,
+                                                 "/no/\xE9t\xE9/\x9B"
+                                                 "2J");
+  EXPECT_EQ(frontend::describeFileFailure("quorbel", latin1),
+            "quorbel: \\x9B2J: not found in /no/\\xE9t\\xE9 (error 2)");
 }
 
 }  // namespace

@@ -58,6 +58,7 @@ struct AnswerCase {
   std::string version = {};
   unsigned deviceAttributesAnswers = 0;
   ModeSupport synchronizedOutput = ModeSupport::NotAnswered;
+  ModeSupport cursorVisible = ModeSupport::NotAnswered;
 };
 
 void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.name; }
@@ -73,6 +74,7 @@ TEST_P(TerminalAnswers, AreRecordedAndNeverBecomeKeys) {
   EXPECT_EQ(decoded.answers.version.view(), c.version);
   EXPECT_EQ(decoded.answers.deviceAttributesAnswers, c.deviceAttributesAnswers);
   EXPECT_EQ(decoded.answers.synchronizedOutput, c.synchronizedOutput);
+  EXPECT_EQ(decoded.answers.cursorVisible, c.cursorVisible);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -123,6 +125,17 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{.name = "SynchronizedOutputUnknown",
                    .bytes = "\x1b[?2026;0$y",
                    .synchronizedOutput = ModeSupport::NotRecognised},
+        AnswerCase{.name = "CursorHiddenAndSynchronizedOutputInOneRead",
+                   .bytes = "\x1b[?2026;2$y\x1b[?25;2$y\x1b[?62;22c",
+                   .deviceAttributesAnswers = 1,
+                   .synchronizedOutput = ModeSupport::Reset,
+                   .cursorVisible = ModeSupport::Reset},
+        AnswerCase{.name = "CursorShownWithAKeyBefore",
+                   .bytes = "q\x1b[?25;1$y",
+                   .keys = {chr('q')},
+                   .cursorVisible = ModeSupport::Set},
+        AnswerCase{.name = "CursorModeUnknown", .bytes = "\x1b[?25;0$y", .cursorVisible = ModeSupport::NotRecognised},
+        AnswerCase{.name = "CursorModeWithoutAValueIsNoAnswer", .bytes = "\x1b[?25$y"},
         AnswerCase{.name = "OtherModesAndReportsAreNoKeysEither", .bytes = "\x1b[?1049;1$y\x1b[12;40R"},
         AnswerCase{.name = "AnAnswerCutShortByCancel", .bytes = "\x1b]4;1;rgb:cd\x18x", .keys = {chr('x')}},
         AnswerCase{.name = "AMalformedColourIsNoColour", .bytes = "\x1b]4;1;rgb:cdcdc/00/00\a\x1b]4;2;#cd0000\a"},

@@ -166,6 +166,29 @@ TEST(ChooseCapabilities, SynchronizesUpdatesWhereTheTerminalKnowsTheMode) {
   }
 }
 
+// The cursor is left hidden only where the terminal said it was; an answer that says
+// nothing of it (no answer, not recognised) leaves it shown, as it always was.
+TEST(ChooseCapabilities, KeepsTheCursorHiddenOnlyWhereTheTerminalAnsweredItWas) {
+  const std::pair<ModeSupport, bool> cases[] = {
+      {ModeSupport::NotAnswered, false}, {ModeSupport::NotRecognised, false},  {ModeSupport::Set, false},
+      {ModeSupport::Reset, true},        {ModeSupport::PermanentlySet, false}, {ModeSupport::PermanentlyReset, true},
+  };
+  for (const auto& [support, hidden] : cases) {
+    for (const ColourChoice choice : {ColourChoice::Auto, ColourChoice::Palette, ColourChoice::None}) {
+      QueryAnswers answers = withPalette();
+      answers.cursorVisible = support;
+      EXPECT_EQ(terminal::chooseCapabilities(choice, described("xterm-256color", 256), answers)
+                    .capabilities.cursorHiddenAtStart,
+                hidden)
+          << static_cast<int>(support);
+    }
+  }
+  const std::string queries = terminal::startupQueries();
+  const size_t asked = queries.find("\x1b[?25$p");
+  ASSERT_NE(asked, std::string::npos) << "DECRQM for mode 25 is among the start-up queries";
+  EXPECT_LT(asked, queries.rfind("\x1b[c")) << "before DA1, whose answer ends the wait";
+}
+
 // xterm draws new slot colours only at its next screen update; the others draw at once.
 TEST(ChooseCapabilities, FollowsPaletteChangesWithAScreenUpdateInXtermOnly) {
   for (const auto& [version, late] : {std::pair{"XTerm(379)", true}, std::pair{"kitty(0.26.5)", false},

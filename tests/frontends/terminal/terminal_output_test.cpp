@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 
+#include "frontends/terminal/escape_sequences.h"
 #include "frontends/terminal/frame_presenter.h"
 #include "frontends/terminal/signal_handling.h"
 #include "platform/emulated/emulated_pc.h"
@@ -227,6 +229,34 @@ TEST_F(Presenting, ReleaseLeavesPlainColoursAndTheCursorVisibleAtItsPlace) {
   EXPECT_TRUE(model_.cursorVisible());
   EXPECT_EQ(model_.cursorColumn(), 0);
   EXPECT_EQ(model_.cursorRow(), 10);
+}
+
+// A cursor the user had hidden before the show stays hidden at the way out and while the
+// show is suspended; the emulated cursor shows during the show all the same.
+TEST(PresentingWithACursorHiddenAtStart, LeavesItHiddenAtTheWayOutWhileSuspendedAndAfterACrash) {
+  TerminalCapabilities capabilities;
+  capabilities.cursorHiddenAtStart = true;
+  platform::EmulatedPc pc;
+  pc.adapter().setCursorPosition(3, 4);
+  for (const bool suspend : {false, true}) {
+    FramePresenter presenter({80, 25}, capabilities);
+    CheckedScreen model(80, 25, capabilities);
+    model.feed("\x1b[?25l");
+    std::string out;
+    presenter.present(platform::captureFrame(pc), out);
+    model.feed(out);
+    EXPECT_TRUE(model.cursorVisible()) << "the show's own cursor";
+    out.clear();
+    suspend ? presenter.suspend(out) : presenter.release(platform::captureFrame(pc), out);
+    model.feed(out);
+    EXPECT_FALSE(model.cursorVisible()) << (suspend ? "suspended" : "released");
+    EXPECT_EQ(out.find("\x1b[?25h"), std::string::npos) << (suspend ? "suspended" : "released");
+  }
+  // A crash's restore shows the cursor with the plain modes and colours, then hides it.
+  CheckedScreen model(80, 25, capabilities);
+  model.feed(std::string(terminal::escape::CrashRestore) + FramePresenter({80, 25}, capabilities).crashRestore());
+  EXPECT_FALSE(model.cursorVisible()) << "after a crash";
+  EXPECT_EQ(FramePresenter({80, 25}).crashRestore(), "") << "nothing where the cursor was not hidden";
 }
 
 TEST_F(Presenting, BeginPushesEarlierOutputOffTheScreen) {
@@ -605,14 +635,63 @@ TEST(PresentingWithThePalette, GivesEachSlotBackAsTheTerminalAnsweredAtStart) {
   EXPECT_EQ(presenter.paletteRestore().find("\x1b]104\x1b\\"), std::string::npos) << "never all slots at once";
 }
 
+// A theme with slot 0 other than black (and a grey of its own): the picture left standing
+// keeps the VGA's colours in every cell once the theme is back, backgrounds included.
+TEST(PresentingWithThePalette, ReleaseUnderAThemedPaletteLeavesEveryCellInTheVgasColours) {
+  struct Case {
+    const char* name;
+    ColourDepth depth;
+    int tolerance;  // the cube's levels lie at most 20 from the VGA's
+  };
+  const Case cases[] = {{"24-bit", ColourDepth::TrueColour, 0}, {"256 colours", ColourDepth::Indexed256, 20}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TerminalCapabilities capabilities{c.depth, PaletteControl::Osc4, true};
+    capabilities.ownPalette[0] = terminal::Rgb16{0x3030, 0x3030, 0x6060};
+    capabilities.ownPalette[7] = terminal::Rgb16{0xd0d0, 0xc0c0, 0xb0b0};
+    platform::EmulatedPc pc;
+    pc.adapter().putCell(0, 0, 'A', 0x1E);
+    pc.adapter().putCell(1, 0, 'B', 0x08);
+    pc.adapter().putCell(2, 0, 0xDB, 0x70);
+    pc.adapter().putCell(3, 0, 'x', 0x07);
+    pc.adapter().putCell(79, 24, 'z', 0x0F);
+    FramePresenter presenter({80, 25}, capabilities);
+    CheckedScreen model(80, 25, capabilities);
+    model.feed("\x1b]4;0;rgb:30/30/60\x1b\\\x1b]4;7;rgb:d0/c0/b0\x1b\\");
+    std::string out;
+    presenter.present(platform::captureFrame(pc), out);
+    presenter.release(platform::captureFrame(pc), out);
+    model.feed(out);
+    ASSERT_TRUE(model.faults().empty()) << model.faults().front();
+    ASSERT_EQ(model.slot(0), (Rgb8{0x30, 0x30, 0x60})) << "the theme is back";
+    const platform::Frame frame = platform::captureFrame(pc);
+    const auto near = [&c](const std::optional<Rgb8>& shown, const Rgb8& wanted) {
+      return shown && std::abs(shown->red - wanted.red) <= c.tolerance &&
+             std::abs(shown->green - wanted.green) <= c.tolerance && std::abs(shown->blue - wanted.blue) <= c.tolerance;
+    };
+    for (uint8_t row = 0; row < 25; ++row) {
+      for (uint8_t column = 0; column < 80; ++column) {
+        const platform::Frame::CellColours wanted = frame.cellColours(column, row);
+        const testing_terminal::ModelCell shown = model.cell(column, row);
+        ASSERT_TRUE(near(shown.background, wanted.background)) << "column " << int{column} << " row " << int{row};
+        if (shown.glyph != " ") {
+          ASSERT_TRUE(near(shown.foreground, wanted.foreground)) << "column " << int{column} << " row " << int{row};
+        }
+      }
+    }
+  }
+}
+
 // A crash handler cannot allocate: it sends what was kept for it beforehand. The longest
-// restore there is, every slot given back in four hex digits a component, must fit.
+// restore there is, every slot given back in four hex digits a component and the cursor
+// hidden again, must fit.
 TEST(PresentingWithThePalette, TheLongestRestoreFitsWhatACrashKeeps) {
   TerminalCapabilities capabilities{ColourDepth::TrueColour, PaletteControl::Osc4, true};
   for (auto& slot : capabilities.ownPalette) {
     slot = terminal::Rgb16{0xffff, 0xffff, 0xffff};
   }
-  const std::string longest = FramePresenter({80, 25}, capabilities).paletteRestore();
+  capabilities.cursorHiddenAtStart = true;
+  const std::string longest = FramePresenter({80, 25}, capabilities).crashRestore();
   EXPECT_LE(longest.size(), terminal::CrashPaletteRestoreCapacity);
   EXPECT_TRUE(terminal::armCrashPaletteRestore(longest));
   EXPECT_FALSE(terminal::armCrashPaletteRestore(std::string(terminal::CrashPaletteRestoreCapacity + 1, 'x')))
