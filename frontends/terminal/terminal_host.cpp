@@ -78,6 +78,7 @@ void TerminalHost::waitForKey(platform::EmulatedPc& pc) {
   frontend::RefreshPacing::catchUp(pc, *this);
   pc.clock().moveTo(wallMicros());
   present(platform::captureFrame(pc));
+  pacing_.keyWaitBegan(pc);
   while (!pc.keyWaitAnswered()) {
     holdWhileInBackground(pc);
     if (pc.keyWaitAnswered()) {
@@ -406,6 +407,12 @@ void TerminalHost::present(const platform::Frame& frame) {
     unsent_.swap(output_);
     sendUnsent();
   }
+}
+
+bool TerminalHost::presentWouldChange(const platform::Frame& frame) const {
+  // A frame held for a slow link or for the terminal's return is replaced by the newest,
+  // and a bell goes out with the next present.
+  return suspended_ || frameWaiting_ || bellPending_ || presenter_.wouldChange(frame);
 }
 
 void TerminalHost::sendUnsent() {
