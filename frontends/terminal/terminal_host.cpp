@@ -112,6 +112,9 @@ void TerminalHost::onConsoleClosed(platform::EmulatedPc& pc) {
     released_ = true;
     return;
   }
+  // The machine may have run on ahead through refreshes that changed nothing on the
+  // terminal; the last screen shows at its own time, or at once on a break request.
+  frontend::RefreshPacing::catchUp(pc, *this);
   const platform::Frame frame = platform::captureFrame(pc);
   presenter_.present(frame, unsent_);
   release(frame);
