@@ -160,7 +160,7 @@ struct ScheduleResult {
   std::vector<bool> seenComplete;  // by wait: whether its screen stood complete at some time
   double wallOverSchedule = 0;
   double cpuOverWall = 0;
-  long peakKb = 0;  // VmHWM
+  long peakKb = 0;    // VmHWM
   long wakeups = -1;  // voluntary context switches of the whole show
   long writes = -1;   // write calls of the whole show
 };
@@ -393,7 +393,8 @@ WaitResult runWithWaits(const std::string& program, const std::string& text, con
       if (stage == 1) {
         for (int move = 0; move < 2 * lineMoves; ++move) {
           result.waitStartMissed += awaitWaitStart(show, Limit) ? 0 : 1;
-          result.lineMoveMs.push_back(keyDelayMs(show, move < lineMoves ? "\x1b[B" : "\x1b[A", std::chrono::milliseconds(0)));
+          result.lineMoveMs.push_back(
+              keyDelayMs(show, move < lineMoves ? "\x1b[B" : "\x1b[A", std::chrono::milliseconds(0)));
         }
       }
       result.waitStartMissed += awaitWaitStart(show, Limit) ? 0 : 1;
