@@ -56,11 +56,11 @@ void RefreshPacing::catchUp(platform::EmulatedPc& pc, RefreshScreen& screen) {
 void RefreshPacing::keyWaitBegan(const platform::EmulatedPc& pc) { waitBeganWithoutKey_ = !pc.keyWaitAnswered(); }
 
 void RefreshPacing::keyWaitEnded(const platform::EmulatedPc& pc) {
-  // A key that came after the wait began, in the refresh of its screen's last change or
-  // later, or after an idle stretch of a refresh at least (the screen last changed at the
-  // handled refresh, which the machine may have passed a long pause ahead of the wall
-  // clock): the first change is presented at once. A wait answered by a key typed ahead
-  // ends in the same refresh, and the rhythm goes on as it was.
+  // A key that came after the wait began, however soon, or after an idle stretch of a
+  // refresh at least, shows its first change at once. The refreshes alone cannot tell the
+  // first: the machine passes a pause's refreshes as the pause starts, so a wait can begin
+  // in the refresh the machine passed last. A wait answered by a key typed ahead ends in
+  // the same refresh, and the rhythm goes on as it was.
   const uint64_t refresh = pc.clock().refreshIndex();
   if (refresh > handledRefresh_ || waitBeganWithoutKey_) {
     keyCreditMicros_ = MachineClock::refreshStartMicros(1);

@@ -52,12 +52,12 @@ class RefreshPacing {
   // clock: nothing it does shows before the next refresh, where the host sleeps anyway, so
   // a fade's step costs the host one wake, not two.
   //
-  // The first change after a key that came a refresh or more after the screen last changed
-  // is presented at once: the wall clock moves on to its refresh's time, so that a key
-  // shows without waiting for the display's next refresh. The show gives up at most one
-  // refresh per key wait for it, spent on the refreshes up to the first that changes the
-  // screen (a fade's step can begin with entries no cell shows); later changes keep the
-  // rhythm.
+  // The first change after a key that came once its wait had begun, or a refresh or more
+  // after the screen last changed, is presented at once: the wall clock moves on to its
+  // refresh's time, so that a key shows without waiting for the display's next refresh.
+  // The show gives up at most one refresh per key wait for it, spent on the refreshes up
+  // to the first that changes the screen (a fade's step can begin with entries no cell
+  // shows); later changes keep the rhythm.
   // An operating-system break request (a second Ctrl-C, a signal) cuts every sleep short,
   // so that it ends the show within a refresh even in the middle of a long pause.
   //
