@@ -28,6 +28,10 @@ class RefreshScreen {
   virtual void sleepFor(platform::EmulatedPc& pc, uint64_t micros) = 0;
   // Shows `frame`; its blink phases are those of the refresh it stands for.
   virtual void present(const platform::Frame& frame) = 0;
+  // Whether presenting `frame` now would send the screen anything: a screen that reduces
+  // the DAC's colours to few finds many a fade step the same as the one before. A screen
+  // that does not tell always would.
+  virtual bool presentWouldChange(const platform::Frame& /*frame*/) const { return true; }
   // Whether the last present changed what the screen shows: a palette entry that no cell
   // shows changes nothing, for one. A screen that does not tell has always changed.
   virtual bool lastPresentChangedTheScreen() const { return true; }
@@ -48,18 +52,25 @@ class RefreshPacing {
   // clock: nothing it does shows before the next refresh, where the host sleeps anyway, so
   // a fade's step costs the host one wake, not two.
   //
-  // The first change after a key that came a refresh or more after the screen last changed
-  // is presented at once: the wall clock moves on to its refresh's time, so that a key
-  // shows without waiting for the display's next refresh. The show gives up at most one
-  // refresh per key wait for it, spent on the refreshes up to the first that changes the
-  // screen (a fade's step can begin with entries no cell shows); later changes keep the
-  // rhythm.
+  // The first change after a key that came once its wait had begun, or a refresh or more
+  // after the screen last changed, is presented at once: the wall clock moves on to its
+  // refresh's time, so that a key shows without waiting for the display's next refresh.
+  // The show gives up at most one refresh per key wait for it, spent on the refreshes up
+  // to the first that changes the screen (a fade's step can begin with entries no cell
+  // shows); later changes keep the rhythm.
   // An operating-system break request (a second Ctrl-C, a signal) cuts every sleep short,
   // so that it ends the show within a refresh even in the middle of a long pause.
+  //
+  // A refresh whose screen would send the host nothing costs no sleep: the machine goes on
+  // at once, and the host next wakes for the first refresh that changes what it shows.
   void onRefresh(platform::EmulatedPc& pc, RefreshScreen& screen);
   // Before the host shows the screen outside the refreshes (at a key wait, as the console
   // closes): sleeps until the wall clock has caught up with the machine.
   static void catchUp(platform::EmulatedPc& pc, RefreshScreen& screen);
+  // The wall clock has caught up with the machine at a key wait and its screen is
+  // presented: a key that comes from now on was typed at the wait, not ahead of it,
+  // however soon, and its first change is presented at once.
+  void keyWaitBegan(const platform::EmulatedPc& pc);
   // The machine waited for a key, its clock following the wall clock, and goes on now:
   // the screen as it stands has been presented.
   void keyWaitEnded(const platform::EmulatedPc& pc);
@@ -74,11 +85,17 @@ class RefreshPacing {
   void whileBusy(platform::EmulatedPc& pc, RefreshScreen& screen);
 
  private:
+  // Moves the wall clock on towards `dueMicros`, the time of a refresh that changes the
+  // screen, by as much as a key's credit allows.
+  void spendKeyCredit(RefreshScreen& screen, uint64_t dueMicros);
+
   uint64_t handledRefresh_ = 0;
   // The wall time of the last screen presented while the machine was busy.
   std::optional<uint64_t> busyPresentedAt_;
   // How far the wall clock may still be moved on to show the change after a key at once.
   uint64_t keyCreditMicros_ = 0;
+  // The key wait begun found no key typed ahead.
+  bool waitBeganWithoutKey_ = false;
 };
 
 }  // namespace frontend

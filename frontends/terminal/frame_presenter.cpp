@@ -101,6 +101,43 @@ bool FramePresenter::blinkShows(const platform::Frame& frame) const {
   return false;
 }
 
+bool FramePresenter::wouldChange(const platform::Frame& frame) const {
+  // What draw() would find to send, in its order, without sending it.
+  if (!fits()) {
+    return !tooSmallShown_;
+  }
+  const uint8_t firstRow = firstShownRow(frame);
+  if (firstRow != firstRow_ || !shownValid_) {
+    return true;
+  }
+  if (paletteInUse_) {
+    for (uint8_t colour = 0; colour < PaletteSlots; ++colour) {
+      if (!paletteValid_ || paletteShown_[sgrSlotForVgaColour(colour)] != frame.colourRgb(colour)) {
+        return true;
+      }
+    }
+  }
+  const Inks inks = inksFor(frame);
+  const int lines = std::min<int>(shownRows(), ScreenRows - firstRow);
+  const bool sameCells = drawnFrom_.valid && drawnFrom_.lines == lines && drawnFrom_.cells == frame.cells &&
+                         drawnFrom_.inks == inks && drawnFrom_.blinkOn == frame.blinkOn;
+  if (!sameCells) {
+    for (int line = 0; line < lines; ++line) {
+      for (uint8_t column = 0; column < ScreenColumns; ++column) {
+        const ShownCell cell = shownCell(frame, inks, column, static_cast<uint8_t>(line + firstRow), frame.blinkOn);
+        if (cell != shown_[static_cast<size_t>(line) * ScreenColumns + column]) {
+          return true;
+        }
+      }
+    }
+  }
+  const bool cursorOnScreen = frame.cursorRow >= firstRow && frame.cursorRow - firstRow < shownRows();
+  if (frame.cursorVisible() && cursorOnScreen) {
+    return frame.cursorColumn != cursorColumn_ || frame.cursorRow - firstRow != cursorRow_ || cursorVisible_ != true;
+  }
+  return cursorVisible_ != false;
+}
+
 bool FramePresenter::onlyBlackBlanksFrom(const platform::Frame& frame, uint8_t column, uint8_t row) {
   constexpr platform::Rgb8 Black{0, 0, 0};
   for (size_t cell = static_cast<size_t>(row) * ScreenColumns + column; cell < size_t{ScreenColumns} * ScreenRows;

@@ -65,6 +65,9 @@ class FramePresenter {
   // Whether `frame` looks different in the two blink phases, so that a blink change
   // needs a present at all.
   bool blinkShows(const platform::Frame& frame) const;
+  // Whether present(frame) would append anything: in 256 or 16 colours most of a fade's
+  // steps reduce to the inks already shown.
+  bool wouldChange(const platform::Frame& frame) const;
 
  private:
   // A colour as the terminal is told it: a packed 24-bit value, or a 256- or 16-colour

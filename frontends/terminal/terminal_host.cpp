@@ -83,6 +83,7 @@ void TerminalHost::waitForKey(platform::EmulatedPc& pc) {
   frontend::RefreshPacing::catchUp(pc, *this);
   pc.clock().moveTo(wallMicros());
   present(platform::captureFrame(pc));
+  pacing_.keyWaitBegan(pc);
   while (!pc.keyWaitAnswered()) {
     holdWhileInBackground(pc);
     if (pc.keyWaitAnswered()) {
@@ -116,6 +117,9 @@ void TerminalHost::onConsoleClosed(platform::EmulatedPc& pc) {
     released_ = true;
     return;
   }
+  // The machine may have run on ahead through refreshes that changed nothing on the
+  // terminal; the last screen shows at its own time, or at once on a break request.
+  frontend::RefreshPacing::catchUp(pc, *this);
   const platform::Frame frame = platform::captureFrame(pc);
   presenter_.present(frame, unsent_);
   release(frame);
@@ -415,6 +419,12 @@ void TerminalHost::present(const platform::Frame& frame) {
     unsent_.swap(output_);
     sendUnsent();
   }
+}
+
+bool TerminalHost::presentWouldChange(const platform::Frame& frame) const {
+  // A frame held for a slow link or for the terminal's return is replaced by the newest,
+  // and a bell goes out with the next present.
+  return suspended_ || frameWaiting_ || bellPending_ || presenter_.wouldChange(frame);
 }
 
 void TerminalHost::sendUnsent() {

@@ -72,6 +72,7 @@ class TerminalHost final : public platform::MachineHost, private frontend::Refre
   // the terminal is ready, so a slow link thins the frames out instead of falling behind.
   void present(const platform::Frame& frame) override;
   bool lastPresentChangedTheScreen() const override { return lastPresentChanged_; }
+  bool presentWouldChange(const platform::Frame& frame) const override;
   // Hands the terminal what it takes now of the frames' bytes, without waiting.
   void sendUnsent();
   // Clears the screen for the show and hides the cursor.

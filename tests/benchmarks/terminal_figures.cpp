@@ -5,10 +5,13 @@
 // runs), one such show over a 1 Mbit/s and a 115,200-baud link (lateness, and whether each
 // wait's picture stood complete), and many shows side by side that stop at every key wait
 // (the delay from a key to the first byte of its answer at each wait and in the text page,
-// and an idle wait's wake-ups and bytes). Run by scripts/measure-terminal; the program to
-// measure is the first argument.
+// the key typed at the instant the wait begins or a while into it, and an idle wait's
+// wake-ups and bytes), and the wake-ups and writes of a whole show in the forms whose fade
+// steps often change nothing sent. Run by scripts/measure-terminal; the program to measure
+// is the first argument.
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,6 +25,7 @@
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -64,6 +68,51 @@ long statusField(pid_t pid, const std::string& field) {
   return -1;
 }
 
+// A counter of /proc/PID/io ("syscw": the write calls so far).
+long ioField(pid_t pid, const std::string& field) {
+  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+  std::string key;
+  long value = 0;
+  while (io >> key >> value) {
+    if (key == field + ":") {
+      return value;
+    }
+  }
+  return -1;
+}
+
+// Whether the process sleeps in ppoll(2) without a timeout (/proc/PID/syscall: the call's
+// number and arguments, the third being the timeout's address): the program waits for a
+// key with nothing to do until one comes.
+bool waitsWithoutTimeout(pid_t pid) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/syscall");
+  long number = -1;
+  std::string fds;
+  std::string count;
+  std::string timeout;
+  file >> number >> fds >> count >> timeout;
+  return number == SYS_ppoll && timeout == "0x0";
+}
+
+// Once the process has ended but is not yet reaped, its counters are final.
+bool awaitZombie(pid_t pid) {
+  const Clock::time_point due = Clock::now() + std::chrono::seconds(5);
+  while (Clock::now() < due) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const size_t nameEnd = line.rfind(')');
+    if (nameEnd == std::string::npos || nameEnd + 2 >= line.size()) {
+      return false;
+    }
+    if (line[nameEnd + 2] == 'Z') {
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return false;
+}
+
 std::string loadAverage() {
   std::ifstream file("/proc/loadavg");
   std::string one;
@@ -85,7 +134,7 @@ std::string spread(std::vector<double> values, const char* format) {
   return text;
 }
 
-// p50 / p99 / max of `values`, in milliseconds.
+// min / p50 / p99 / max of `values`, in milliseconds.
 std::string percentiles(std::vector<double> values) {
   if (values.empty()) {
     return "-";
@@ -95,7 +144,8 @@ std::string percentiles(std::vector<double> values) {
     return values[std::min(values.size() - 1, static_cast<size_t>(share * static_cast<double>(values.size())))];
   };
   char text[96];
-  std::snprintf(text, sizeof text, "%.2f / %.2f / %.2f (%zu)", at(0.5), at(0.99), values.back(), values.size());
+  std::snprintf(text, sizeof text, "%.2f / %.2f / %.2f / %.2f (%zu)", values.front(), at(0.5), at(0.99), values.back(),
+                values.size());
   return text;
 }
 
@@ -110,7 +160,9 @@ struct ScheduleResult {
   std::vector<bool> seenComplete;  // by wait: whether its screen stood complete at some time
   double wallOverSchedule = 0;
   double cpuOverWall = 0;
-  long peakKb = 0;  // VmHWM
+  long peakKb = 0;    // VmHWM
+  long wakeups = -1;  // voluntary context switches of the whole show
+  long writes = -1;   // write calls of the whole show
 };
 
 // Shows on the local link that stop at their waits: each wait's key delay, the text page's
@@ -122,6 +174,7 @@ struct WaitResult {
   double idleWakeupsPerSecond = -1;
   double idleBytesPerSecond = -1;
   double lineMoveBytes = -1;
+  int waitStartMissed = 0;  // keys typed without the program seen asleep in its wait
 };
 
 constexpr std::array<const char*, 4> Answers{" ", "\x1b", " ", " "};
@@ -254,6 +307,10 @@ ScheduleResult runOnSchedule(const std::string& program, const std::string& text
     }
   }
   const double wall = seconds(Clock::now() - show.start_);
+  if (!show.open() && awaitZombie(relay.pid())) {
+    result.wakeups = statusField(relay.pid(), "voluntary_ctxt_switches");
+    result.writes = ioField(relay.pid(), "syscw");
+  }
   result.complete = !show.open() && relay.exitCode() == 0;
   result.bytes = relay.bytesReceived();
   result.seenComplete = seen;
@@ -290,11 +347,37 @@ double keyDelayMs(ShowInRelay& show, const char* key, std::chrono::milliseconds 
   return delay;
 }
 
+// Lets the program's output pass until it sleeps in its key wait with nothing left to do
+// (at most `limit`), and all it wrote before is read: a key typed now comes at the instant
+// the wait begins, and the first byte after it is the key's answer. False when the program
+// never slept so (a wait with blinking cells wakes for the blink).
+bool awaitWaitStart(ShowInRelay& show, std::chrono::milliseconds limit) {
+  testing_terminal::PtyRelay& relay = show.relay();
+  const Clock::time_point due = Clock::now() + limit;
+  while (show.open_ && Clock::now() < due) {
+    const bool waiting = waitsWithoutTimeout(relay.pid());
+    size_t before = 0;
+    do {
+      before = relay.bytesReceived();
+      show.open_ = relay.take(size_t{1} << 16, 0) && show.open_;
+    } while (relay.bytesReceived() != before && show.open_);
+    if (waiting && relay.bytesReceived() == before) {
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+  }
+  return false;
+}
+
+// When a wait's key is typed: at the instant the wait begins, or once the picture has stood
+// complete for a while.
+enum class KeyMoment : uint8_t { AtTheStart, Later };
+
 // One show that stops at each wait once its picture is complete and its fade-in over, and
 // answers it; in the text page first `lineMoves` lines down and up again. The first show
 // of a batch (`idle`) also counts the wake-ups and bytes of three idle seconds at the title.
 WaitResult runWithWaits(const std::string& program, const std::string& text, const Form& form, const Screens& expected,
-                        int lineMoves, bool idle) {
+                        int lineMoves, bool idle, KeyMoment moment) {
   ShowInRelay show(program, text, form, expected, 0);
   testing_terminal::PtyRelay& relay = show.relay();
   WaitResult result;
@@ -303,6 +386,20 @@ WaitResult runWithWaits(const std::string& program, const std::string& text, con
   while (show.open() && !show.pastDeadline()) {
     show.pump();
     if (stage >= Answers.size() || !show.shows(stage)) {
+      continue;
+    }
+    if (moment == KeyMoment::AtTheStart) {
+      constexpr std::chrono::seconds Limit{5};
+      if (stage == 1) {
+        for (int move = 0; move < 2 * lineMoves; ++move) {
+          result.waitStartMissed += awaitWaitStart(show, Limit) ? 0 : 1;
+          result.lineMoveMs.push_back(
+              keyDelayMs(show, move < lineMoves ? "\x1b[B" : "\x1b[A", std::chrono::milliseconds(0)));
+        }
+      }
+      result.waitStartMissed += awaitWaitStart(show, Limit) ? 0 : 1;
+      result.keyMs[stage].push_back(keyDelayMs(show, Answers[stage], std::chrono::milliseconds(0)));
+      ++stage;
       continue;
     }
     // The fade-in's last steps change nothing: the wait itself begins after them.
@@ -340,9 +437,9 @@ WaitResult runWithWaits(const std::string& program, const std::string& text, con
   return result;
 }
 
-// `shows` shows that stop at their waits, `sideBySide` at a time.
+// `shows` shows that stop at their waits, `sideBySide` at a time, their keys typed at `moment`.
 WaitResult manyShowsWithWaits(const std::string& program, const std::string& text, const Form& form,
-                              const Screens& expected, int shows, int sideBySide) {
+                              const Screens& expected, int shows, int sideBySide, KeyMoment moment) {
   WaitResult all;
   all.complete = true;
   all.keyMs.resize(Answers.size());
@@ -362,9 +459,10 @@ WaitResult manyShowsWithWaits(const std::string& program, const std::string& tex
           index = next++;
         }
         // Two line moves a show, down and up: in all, as many as the waits have keys.
-        const WaitResult one = runWithWaits(program, text, form, expected, 1, index == 0);
+        const WaitResult one = runWithWaits(program, text, form, expected, 1, index == 0, moment);
         const std::lock_guard<std::mutex> lock(taking);
         all.complete = all.complete && one.complete;
+        all.waitStartMissed += one.waitStartMissed;
         for (size_t stage = 0; stage < Answers.size(); ++stage) {
           all.keyMs[stage].insert(all.keyMs[stage].end(), one.keyMs[stage].begin(), one.keyMs[stage].end());
         }
@@ -480,28 +578,95 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
 
   std::printf(
-      "\nStopping at the waits, local link: %d shows, %d side by side (load average before: %s).\n"
-      "Key to the first byte of its answer, p50 / p99 / max in ms (keys):\n\n",
+      "\nStopping at the waits, local link: %d shows, %d side by side (load average before: %s), half of them with "
+      "each key typed at the instant its wait begins (the program seen asleep in it, /proc/PID/syscall), half once "
+      "the picture has stood complete for 200 ms.\n"
+      "Key to the first byte of its answer, min / p50 / p99 / max in ms (keys):\n\n",
       showsWithWaits, sideBySide, loadAverage().c_str());
-  std::printf("| form |");
+  std::printf("| form | key typed |");
   for (const char* name : WaitNames) {
     std::printf(" %s |", name);
   }
-  std::printf(" text page, line moves | idle wake-ups/s | idle bytes/s | bytes per line move |\n|---|");
+  std::printf(" text page, line moves | idle wake-ups/s | idle bytes/s | bytes per line move |\n|---|---|");
   for (size_t stage = 0; stage <= Answers.size() + 3; ++stage) {
     std::printf("---|");
   }
   std::printf("\n");
+  const struct {
+    KeyMoment moment;
+    const char* name;
+    int shows;
+  } moments[] = {{KeyMoment::AtTheStart, "as the wait begins", (showsWithWaits + 1) / 2},
+                 {KeyMoment::Later, "200 ms in", std::max(1, showsWithWaits / 2)}};
   for (size_t f = 0; f < std::size(forms); ++f) {
-    const WaitResult r = manyShowsWithWaits(program, text, forms[f], expected[f], showsWithWaits, sideBySide);
-    std::printf("| %s |", forms[f].name);
-    for (const std::vector<double>& delays : r.keyMs) {
-      std::printf(" %s |", percentiles(delays).c_str());
+    for (const auto& moment : moments) {
+      const WaitResult r =
+          manyShowsWithWaits(program, text, forms[f], expected[f], moment.shows, sideBySide, moment.moment);
+      std::printf("| %s | %s |", forms[f].name, moment.name);
+      for (const std::vector<double>& delays : r.keyMs) {
+        std::printf(" %s |", percentiles(delays).c_str());
+      }
+      std::printf(" %s |", percentiles(r.lineMoveMs).c_str());
+      if (moment.moment == KeyMoment::Later) {
+        std::printf(" %.2f | %.0f | %.0f |", r.idleWakeupsPerSecond, r.idleBytesPerSecond, r.lineMoveBytes);
+      } else {
+        std::printf(" - | - | - |");
+      }
+      if (r.waitStartMissed > 0) {
+        std::printf(" (%d keys typed without the program seen asleep in its wait)", r.waitStartMissed);
+      }
+      std::printf("%s\n", r.complete ? "" : " (a show did not complete)");
+      std::fflush(stdout);
     }
-    std::printf(" %s | %.2f | %.0f | %.0f |%s\n", percentiles(r.lineMoveMs).c_str(), r.idleWakeupsPerSecond,
-                r.idleBytesPerSecond, r.lineMoveBytes, r.complete ? "" : " (a show did not complete)");
-    std::fflush(stdout);
   }
+  std::printf("\n(load average after: %s)\n", loadAverage().c_str());
+
+  // 16 and 256 colours reduce the DAC's colours to few: many fade steps change nothing sent.
+  const Form reduced[] = {
+      forms[0],
+      {"256 colours", "--colour=256", {ColourDepth::Indexed256, PaletteControl::None, true}},
+      {"16 colours", "--colour=16", {ColourDepth::Indexed16, PaletteControl::None, true}},
+  };
+  std::printf(
+      "\nKeys typed ahead, local link, %d shows each, side by side (load average before: %s): the program's "
+      "voluntary context switches (wake-ups) and write calls in a whole show, start and end included, "
+      "min / median / max:\n\n| form | wake-ups | writes | wake-ups / writes |\n|---|---|---|---|\n",
+      runs, loadAverage().c_str());
+  std::vector<ScheduleResult> counted(std::size(reduced) * static_cast<size_t>(runs));
+  {
+    std::vector<Screens> reducedExpected;
+    for (const Form& form : reduced) {
+      reducedExpected.push_back(testing_support::screensAtTheWaits(form.capabilities, text));
+    }
+    std::vector<std::thread> shows;
+    for (size_t f = 0; f < std::size(reduced); ++f) {
+      for (size_t run = 0; run < static_cast<size_t>(runs); ++run) {
+        shows.emplace_back([&, f, run] {
+          counted[f * static_cast<size_t>(runs) + run] =
+              runOnSchedule(program, text, reduced[f], reducedExpected[f], {"local", 0});
+        });
+      }
+    }
+    for (std::thread& show : shows) {
+      show.join();
+    }
+  }
+  for (size_t f = 0; f < std::size(reduced); ++f) {
+    std::vector<double> wakeups;
+    std::vector<double> writes;
+    std::vector<double> ratio;
+    for (size_t run = 0; run < static_cast<size_t>(runs); ++run) {
+      const ScheduleResult& r = counted[f * static_cast<size_t>(runs) + run];
+      if (r.complete && r.wakeups >= 0 && r.writes > 0) {
+        wakeups.push_back(static_cast<double>(r.wakeups));
+        writes.push_back(static_cast<double>(r.writes));
+        ratio.push_back(static_cast<double>(r.wakeups) / static_cast<double>(r.writes));
+      }
+    }
+    std::printf("| %s | %s | %s | %s |\n", reduced[f].name, spread(wakeups, "%.0f").c_str(),
+                spread(writes, "%.0f").c_str(), spread(ratio, "%.2f").c_str());
+  }
+  std::fflush(stdout);
   std::printf("\n(load average after: %s)\n", loadAverage().c_str());
   return 0;
 }

@@ -44,6 +44,9 @@ class VirtualHost final : public platform::MachineHost, public frontend::Refresh
 
   explicit VirtualHost(uint64_t startMicros = 0) : wall_(startMicros) {}
 
+  // Tells the pacing which presents would change nothing, as a terminal in 16 colours does.
+  void tellUnchangedPresents() { tellsUnchanged_ = true; }
+
   // Actions in the order of their moments.
   void at(uint64_t micros, std::function<void(platform::EmulatedPc&)> act) {
     actions_.push_back({micros, std::move(act)});
@@ -61,6 +64,7 @@ class VirtualHost final : public platform::MachineHost, public frontend::Refresh
     frontend::RefreshPacing::catchUp(pc, *this);
     pc.clock().moveTo(wall_);
     present(platform::captureFrame(pc));
+    pacing_.keyWaitBegan(pc);
     if (!pc.keyWaitAnswered() && answered_ < answers_.size()) {
       at(wall_ + think_, [this, key = answers_[answered_++]](platform::EmulatedPc& machine) {
         keyMoments_.push_back(realMicros());
@@ -95,12 +99,14 @@ class VirtualHost final : public platform::MachineHost, public frontend::Refresh
   }
   // Like a text-mode screen, it shows only the cells and the DAC entries 0 to 63.
   void present(const platform::Frame& frame) override {
-    const bool changed = presented_.empty() || frame.cells != shown_.cells || frame.blinkOn != shown_.blinkOn ||
-                         !std::equal(frame.dac.begin(), frame.dac.begin() + ShownDacEntries, shown_.dac.begin());
+    const bool changed = changesTheScreen(frame);
     shown_ = frame;
     presented_.push_back({wall_, realMicros(), frame.blinkOn, changed});
   }
   bool lastPresentChangedTheScreen() const override { return presented_.back().changed; }
+  bool presentWouldChange(const platform::Frame& frame) const override {
+    return !tellsUnchanged_ || changesTheScreen(frame);
+  }
   std::optional<uint64_t> nextBlinkChange(const platform::Frame& frame, uint64_t refresh) const override {
     for (size_t offset = 1; offset < frame.cells.size(); offset += 2) {
       if (platform::attributeBlinks(frame.cells[offset])) {
@@ -133,7 +139,15 @@ class VirtualHost final : public platform::MachineHost, public frontend::Refresh
   }
 
  private:
+  // The blink phase shows only where a cell blinks.
+  bool changesTheScreen(const platform::Frame& frame) const {
+    return presented_.empty() || frame.cells != shown_.cells ||
+           (frame.blinkOn != shown_.blinkOn && nextBlinkChange(frame, 0)) ||
+           !std::equal(frame.dac.begin(), frame.dac.begin() + ShownDacEntries, shown_.dac.begin());
+  }
+
   frontend::RefreshPacing pacing_;
+  bool tellsUnchanged_ = false;
   uint64_t wall_;
   uint64_t advanced_ = 0;
   uint64_t think_ = 0;
@@ -189,6 +203,20 @@ void setDacEntry(uint8_t entry, uint8_t level) {
   platform::delayMs(100);
   (void)platform::readKey();
   setDacEntry(200, 30);
+  setDacEntry(7, 30);
+  platform::delayMs(40);
+  platform::dosTerminate(0);
+}
+
+constexpr int HiddenSteps = 10;
+constexpr uint64_t StepMicros = 40'000 + 4 * MachineClock::PortAccessMicros;
+
+// Fade steps of an entry no cell shows, then one of an entry that shows.
+[[noreturn]] void hiddenStepsThenOneThatShows() {
+  for (int step = 1; step <= HiddenSteps; ++step) {
+    setDacEntry(200, static_cast<uint8_t>(step));
+    platform::delayMs(40);
+  }
   setDacEntry(7, 30);
   platform::delayMs(40);
   platform::dosTerminate(0);
@@ -281,6 +309,9 @@ TEST(RefreshPacing, PresentsTheFirstChangeAfterAKeyWaitAtOnceAndTheLaterOnesAtTh
   } cases[] = {
       {"long after the wait began, between refreshes 70 and 71", 1'000'500},
       {"20 ms after the wait began, in the refresh after its screen's", 120'000},
+      // The machine passed the pause's refreshes a pause ahead of the wall clock, so the
+      // wait began in the refresh it had passed last.
+      {"a microsecond after the wait began, in the refresh of its screen's last change", 100'001},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -301,6 +332,21 @@ TEST(RefreshPacing, PresentsTheFirstChangeAfterAKeyWaitAtOnceAndTheLaterOnesAtTh
     }
     EXPECT_EQ(later, 2u);
   }
+}
+
+TEST(RefreshPacing, SleepsThroughStepsThatChangeNothingShownAndWakesForTheOneThatDoes) {
+  VirtualHost host;
+  host.tellUnchangedPresents();
+  ASSERT_EQ(run(host, &hiddenStepsThenOneThatShows), testing_support::exited(0));
+  // The first screen at refresh 1; the visible step, written at the start of the eleventh,
+  // at the first refresh after it.
+  const std::vector<VirtualHost::Presented>& shown = host.presented();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0].wallMicros, atRefresh(1));
+  const uint64_t visibleStep = HiddenSteps * StepMicros + 4 * MachineClock::PortAccessMicros;
+  EXPECT_EQ(shown[1].wallMicros, atRefresh(MachineClock::refreshIndexAt(visibleStep) + 1));
+  EXPECT_TRUE(shown[1].changed);
+  EXPECT_EQ(host.sleeps(), 2u) << "a wake for each screen that changes, none for the hidden steps";
 }
 
 // The key comes two port accesses before a refresh: that refresh finds only the hidden entry

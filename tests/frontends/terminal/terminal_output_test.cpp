@@ -397,6 +397,52 @@ TEST_P(PresentingInEachForm, FadeStepsAndCellChangesShowWhatAFreshTerminalWould)
   }
 }
 
+// The pacing sleeps only for a present that sends something: wouldChange must foretell
+// exactly whether one does, through a slow fade (many of whose steps the reduced forms
+// cannot tell apart), cell changes, the cursor shown, moved and hidden, a blink phase, a
+// resize and a terminal too small.
+TEST_P(PresentingInEachForm, ForetellsWhetherAPresentSendsAnything) {
+  drawSample();
+  put(7, 0, 'E', 0x87);  // blinking
+  int silent = 0;
+  int sent = 0;
+  const auto presentForetold = [&](const char* what, int step) {
+    platform::Frame frame = platform::captureFrame(pc_);
+    frame.blinkOn = (step / 20) % 2 == 0;
+    const bool foretold = presenter_.wouldChange(frame);
+    std::string out;
+    presenter_.present(frame, out);
+    model_.feed(out);
+    EXPECT_EQ(foretold, !out.empty()) << what << ", step " << step;
+    (out.empty() ? silent : sent) += 1;
+  };
+  presentForetold("the first frame", 0);
+  for (int step = 0; step < 64; ++step) {
+    for (auto& reg : pc_.adapter().dac()) {
+      reg.green = reg.green > 0 ? static_cast<uint8_t>(reg.green - 1) : 0;
+    }
+    presentForetold("a fade step", step);
+    if (step % 16 == 5) {
+      put(static_cast<uint8_t>(step), 12, 'x', 0x07);
+      presentForetold("a cell", step);
+      presentForetold("the same again", step);
+    }
+    if (step % 16 == 9) {
+      pc_.adapter().setCursorShape(step % 32 == 9 ? 6 : platform::CursorHiddenBit, 7);
+      pc_.adapter().setCursorPosition(static_cast<uint8_t>(step), 3);
+      presentForetold("the cursor", step);
+    }
+  }
+  presenter_.resize({80, 24});
+  presentForetold("a new size", 0);
+  presentForetold("the same again", 0);
+  presenter_.resize({60, 24});
+  presentForetold("too small", 0);
+  presentForetold("still too small", 0);
+  EXPECT_GT(silent, 0);
+  EXPECT_GT(sent, 0);
+}
+
 // A picture of three colour pairs interleaved in short runs, with unchanged blanks on black
 // between them, as the pictures are: in 24-bit and 256 colours a fade step sets each pair
 // once and moves the cursor instead, and every step still shows what a fresh terminal would.
