@@ -97,6 +97,7 @@ void PageHost::onRefresh(platform::EmulatedPc& pc) {
 
 void PageHost::waitForKey(platform::EmulatedPc& pc) {
   frontend::RefreshPacing::catchUp(pc, *this);
+  pacing_.keyWaitBegan(pc);
   bool counted = false;
   while (true) {
     // Nothing the machine does is waiting on its clock: it follows the wall clock.

@@ -41,6 +41,7 @@ void WindowHost::onRefresh(platform::EmulatedPc& pc) { pacing_.onRefresh(pc, *th
 
 void WindowHost::waitForKey(platform::EmulatedPc& pc) {
   frontend::RefreshPacing::catchUp(pc, *this);
+  pacing_.keyWaitBegan(pc);
   int64_t untilChange = catchUpAndPresent(pc);
   while (!pc.keyWaitAnswered()) {
     waitForEvents(pc, untilChange);
