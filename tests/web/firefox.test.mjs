@@ -12,6 +12,7 @@ import { after, before, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
 import { serveFolder } from '../../frontends/web/static_server.mjs';
+import { Firefox } from './firefox.mjs';
 import { readPng } from './png.mjs';
 import { assertCanvasIs, fitProblems, measureFit, pressAndReach, reachKeyWait, waitForEnd, Width } from './page_driver.mjs';
 
@@ -28,8 +29,8 @@ const pictures = {};
 async function launchAs(program) {
   process.env.QUORBEL_FIREFOX = program;
   // A fresh module each time: it reads QUORBEL_FIREFOX when it loads.
-  const { Firefox } = await import(`./firefox.mjs?${encodeURIComponent(program)}`);
-  return Firefox.launch();
+  const { Firefox: Launched } = await import(`./firefox.mjs?${encodeURIComponent(program)}`);
+  return Launched.launch();
 }
 
 before(async () => {
@@ -55,20 +56,22 @@ test('a Firefox that cannot start fails with what it said, or with the name it w
     { program: endsAtOnce, said: [/this browser cannot start here/, /exit code 3/] },
     { program: missing, said: [new RegExp(`could not be started as '${missing}'`)] },
   ];
-  for (const { program, said } of cases) {
-    await assert.rejects(launchAs(program), (error) => {
-      for (const words of said) assert.match(error.message, words);
-      return true;
-    }, program);
+  try {
+    for (const { program, said } of cases) {
+      await assert.rejects(launchAs(program), (error) => {
+        for (const words of said) assert.match(error.message, words);
+        return true;
+      }, program);
+    }
+  } finally {
+    delete process.env.QUORBEL_FIREFOX;
   }
-  delete process.env.QUORBEL_FIREFOX;
 });
 
 describe('the page in Firefox', { concurrency: true, timeout: 240000 }, () => {
   // Each test its own Firefox, with its own profile and port.
   async function withFirefox(run) {
     assert.ok(pageFolder && renderer, 'QUORBEL_PAGE_DIR and QUORBEL_RENDER must be set (scripts/suites/web)');
-    const { Firefox } = await import('./firefox.mjs');
     const browser = await Firefox.launch();
     try {
       await run(browser);

@@ -18,7 +18,7 @@ import { Chromium, Modifiers } from './chromium.mjs';
 import { readPng } from './png.mjs';
 import {
   assertCanvasIs, canvasRgb, differingPixels, fitProblems, keyWaits, measureFit, openPage as openPageIn, pressAndReach, reachKeyWait,
-  waitForEnd, Width,
+  waitForEnd,
 } from './page_driver.mjs';
 
 const repository = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
