@@ -89,7 +89,9 @@ export class Firefox {
     return new Promise((resolve, reject) => {
       const socket = new WebSocket(`${address}/session`, { perMessageDeflate: false });
       socket.once('open', () => { this.socket = socket; resolve(); });
-      socket.once('error', reject);
+      // Before it opens, an error is the connection's failure; after, the close that follows
+      // it fails what waits, with Firefox's own words where it ended.
+      socket.on('error', (error) => { if (!this.socket) reject(error); });
       socket.on('message', (data) => this.receive(JSON.parse(data.toString())));
       socket.on('close', () => {
         const why = this.ended ?? 'firefox closed its WebDriver BiDi connection';
