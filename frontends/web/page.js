@@ -23,8 +23,7 @@ var QuorbelPage = (function () {
   // Waits longer than this sleep on a timer, then join the animation frames.
   var LongWaitMillis = 50;
   var TimerSlackMillis = 20;
-  // The layout's padding and gap, and the panel's width beside the screen (index.html).
-  var LayoutPadding = 16;
+  // The layout's gap, and the panel's width beside the screen (index.html).
   var LayoutGap = 16;
   var PanelWidth = 240;
   // A finger that moves this far up or down, more than sideways, swipes a page; one that
@@ -166,7 +165,8 @@ var QuorbelPage = (function () {
   function fitCanvas() {
     var ratio = window.devicePixelRatio || 1;
     var full = document.fullscreenElement === stageArea;
-    var padding = full ? 0 : LayoutPadding;
+    // The layout's border, as the style sheet sets it for the window's width.
+    var padding = full ? 0 : parseFloat(getComputedStyle(layout).paddingLeft) || 0;
     // The layout's own width: the window's, less a scroll bar where one stands.
     var width = (full ? window.innerWidth : layout.clientWidth) - 2 * padding;
     var height = window.innerHeight - 2 * padding - (touchKeys.offsetHeight ? touchKeys.offsetHeight + 12 : 0);

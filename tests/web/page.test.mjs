@@ -17,7 +17,8 @@ import { serveFolder } from '../../frontends/web/static_server.mjs';
 import { Chromium, Modifiers } from './chromium.mjs';
 import { readPng } from './png.mjs';
 import {
-  assertCanvasIs, canvasRgb, differingPixels, keyWaits, openPage as openPageIn, pressAndReach, reachKeyWait, waitForEnd, Width,
+  assertCanvasIs, canvasRgb, differingPixels, fitProblems, keyWaits, measureFit, openPage as openPageIn, pressAndReach, reachKeyWait,
+  waitForEnd,
 } from './page_driver.mjs';
 
 const repository = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
@@ -299,9 +300,7 @@ describe('the show on the web page', { concurrency: true, timeout: 240000 }, () 
   });
 });
 
-// Windows and device-pixel ratios the page must fill: no sideways scrolling, the picture
-// at least 90 % of the width or the height, one canvas pixel a device pixel, each picture
-// pixel a whole block of them where that comes near enough (sharp between, smoothed below).
+// Windows and device-pixel ratios the page must fill (fitProblems says how).
 test('the picture fills every tested window in either look, crisp at every pixel ratio', { timeout: 240000 }, async () => {
   const url = await serve(pageFolder);
   const sizes = [[390, 844], [768, 1024], [1280, 800], [1920, 1080]];
@@ -312,26 +311,9 @@ test('the picture fills every tested window in either look, crisp at every pixel
         // A page of its own each time: a ratio changed under an open page by the protocol
         // reaches none of the page's events, as a real one does.
         const page = await openPage(url + look, { width, height, deviceScaleFactor: ratio, mobile: width < 768 });
-        const seen = await page.evaluate(`(() => {
-          const root = document.documentElement;
-          const canvas = document.getElementById('screen');
-          const box = canvas.getBoundingClientRect();
-          return { scrollWidth: root.scrollWidth, clientWidth: root.clientWidth, innerHeight, left: box.left,
-                   right: box.right, width: box.width, height: box.height, canvasWidth: canvas.width,
-                   canvasHeight: canvas.height, scaling: canvas.dataset.scaling };
-        })()`);
+        const seen = await measureFit(page);
         await page.close();
-        const where = `${width}x${height} at ${ratio}${look}`;
-        const share = Math.max(seen.width / seen.clientWidth, seen.height / seen.innerHeight);
-        const pictureHeight = look ? 400 : 540;
-        const multiple = seen.canvasWidth / Width;
-        if (seen.scrollWidth > seen.clientWidth) problems.push(`${where}: scrolls sideways (${seen.scrollWidth} > ${seen.clientWidth})`);
-        if (seen.left < 0 || seen.right > seen.clientWidth + 0.5) problems.push(`${where}: the screen spans ${seen.left}..${seen.right}`);
-        if (share < 0.9) problems.push(`${where}: the picture is ${seen.width}x${seen.height} CSS pixels, ${(share * 100).toFixed(1)} %`);
-        if (Math.abs(seen.width * ratio - seen.canvasWidth) > 1) problems.push(`${where}: ${seen.canvasWidth} canvas pixels on ${seen.width * ratio} device pixels`);
-        if (Math.abs(seen.canvasHeight / seen.canvasWidth - pictureHeight / Width) > 0.01) problems.push(`${where}: ${seen.canvasWidth}x${seen.canvasHeight} is not the look's shape`);
-        if (seen.scaling === 'whole' && (!Number.isInteger(multiple) || seen.canvasHeight !== pictureHeight * multiple)) problems.push(`${where}: ${seen.canvasWidth}x${seen.canvasHeight} is no whole multiple`);
-        if (seen.scaling === 'smooth' && multiple >= 1) problems.push(`${where}: smoothed at ${multiple}`);
+        problems.push(...fitProblems(seen, { where: `${width}x${height} at ${ratio}${look}`, ratio, pictureHeight: look ? 400 : 540 }));
       }
     }
   }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// Driving the web page in headless Chromium, for the browser tests: open it, press keys and
+// Driving the web page in a headless browser, for the browser tests: open it, press keys and
 // wait for the show's key waits, read its canvas and how the show ended.
 import assert from 'node:assert/strict';
 
@@ -72,4 +72,35 @@ export async function waitForEnd(page) {
     status: await page.evaluate("document.getElementById('status').textContent"),
     playAgainShown: await page.evaluate("!document.getElementById('play-again').hidden"),
   };
+}
+
+// How the page fits its window: the canvas's box in CSS pixels, its own size in pixels and
+// how it scales, the window's and the document's widths.
+export function measureFit(page) {
+  return page.evaluate(`(() => {
+    const root = document.documentElement;
+    const canvas = document.getElementById('screen');
+    const box = canvas.getBoundingClientRect();
+    return { scrollWidth: root.scrollWidth, clientWidth: root.clientWidth, innerWidth, innerHeight, left: box.left,
+             right: box.right, width: box.width, height: box.height, canvasWidth: canvas.width,
+             canvasHeight: canvas.height, scaling: canvas.dataset.scaling };
+  })()`);
+}
+
+// What is wrong with a fit that measureFit saw at device-pixel ratio `ratio` in a look whose
+// picture is `pictureHeight` high: sideways scrolling, a picture under 90 % of the width or
+// the height, a canvas pixel that is not a device pixel, a picture pixel not a whole block of
+// them where that comes near enough (sharp between, smoothed below).
+export function fitProblems(seen, { where, ratio, pictureHeight }) {
+  const problems = [];
+  const share = Math.max(seen.width / seen.clientWidth, seen.height / seen.innerHeight);
+  const multiple = seen.canvasWidth / Width;
+  if (seen.scrollWidth > seen.clientWidth) problems.push(`${where}: scrolls sideways (${seen.scrollWidth} > ${seen.clientWidth})`);
+  if (seen.left < 0 || seen.right > seen.clientWidth + 0.5) problems.push(`${where}: the screen spans ${seen.left}..${seen.right}`);
+  if (share < 0.9) problems.push(`${where}: the picture is ${seen.width}x${seen.height} CSS pixels, ${(share * 100).toFixed(1)} %`);
+  if (Math.abs(seen.width * ratio - seen.canvasWidth) > 1) problems.push(`${where}: ${seen.canvasWidth} canvas pixels on ${seen.width * ratio} device pixels`);
+  if (Math.abs(seen.canvasHeight / seen.canvasWidth - pictureHeight / Width) > 0.01) problems.push(`${where}: ${seen.canvasWidth}x${seen.canvasHeight} is not the look's shape`);
+  if (seen.scaling === 'whole' && (!Number.isInteger(multiple) || seen.canvasHeight !== pictureHeight * multiple)) problems.push(`${where}: ${seen.canvasWidth}x${seen.canvasHeight} is no whole multiple`);
+  if (seen.scaling === 'smooth' && multiple >= 1) problems.push(`${where}: smoothed at ${multiple}`);
+  return problems;
 }
