@@ -76,6 +76,11 @@ QueryAnswers withPalette(ModeSupport synchronizedOutput = ModeSupport::NotAnswer
   return answers;
 }
 
+TerminalDescription recorded(TerminalDescription terminal) {
+  terminal.recorded = true;
+  return terminal;
+}
+
 TEST(ChooseCapabilities, TakesThePaletteOnlyWhereItWasSeenToWorkOrAskedFor) {
   const QueryAnswers none;
   const QueryAnswers answered = withPalette();
@@ -113,6 +118,15 @@ TEST(ChooseCapabilities, TakesThePaletteOnlyWhereItWasSeenToWorkOrAskedFor) {
        ColourDepth::Indexed16, PaletteControl::LinuxConsole},
       {"dumb never gets one", ColourChoice::Auto, described("dumb", -1), answered, PaletteCheck::Applied,
        ColourDepth::None, PaletteControl::None},
+      // A recording replays where the terminal's palette is not: the deepest direct form.
+      {"recorded where the palette works", ColourChoice::Auto, recorded(described("xterm", 8)), answered,
+       PaletteCheck::Applied, ColourDepth::TrueColour, PaletteControl::None},
+      {"recorded where 256 colours is all there is", ColourChoice::Auto, recorded(described("xterm-256color", 256)),
+       none, PaletteCheck::NotMade, ColourDepth::Indexed256, PaletteControl::None},
+      {"recorded in tmux 3.3", ColourChoice::Auto, recorded(described("tmux-256color", 256, "truecolor")),
+       withVersion("tmux 3.3a"), PaletteCheck::NotMade, ColourDepth::TrueColour, PaletteControl::None},
+      {"recorded, but --colour=palette", ColourChoice::Palette, recorded(described("xterm", 8)), answered,
+       PaletteCheck::Applied, ColourDepth::TrueColour, PaletteControl::Osc4},
       {"--colour=palette draws in the 16 slots", ColourChoice::Palette, described("dumb", -1), none,
        PaletteCheck::NotMade, ColourDepth::Indexed16, PaletteControl::Osc4},
       {"--colour=palette where the check found one colour a command", ColourChoice::Palette,

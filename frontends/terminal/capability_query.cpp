@@ -64,7 +64,9 @@ Detection detectCapabilities(int fd, ColourChoice choice, std::string& input, st
     exchange(fd, startupQueries(), 1, timeout, decoder, input);
     detection.firstAnswers = decoder.answers();
     const QueryAnswers& first = detection.firstAnswers;
-    const bool paletteWanted = choice == ColourChoice::Auto || choice == ColourChoice::Palette;
+    // A recording gets no palette unasked, and the check's own change would be recorded.
+    const bool paletteWanted =
+        (choice == ColourChoice::Auto && !detection.terminal.recorded) || choice == ColourChoice::Palette;
     if (paletteWanted && first.deviceAttributesAnswers > 0 && first.slots[1] && first.slots[2]) {
       exchange(fd, paletteCheckQueries(), 2, timeout, decoder, input);
       detection.secondAnswers = decoder.answers();

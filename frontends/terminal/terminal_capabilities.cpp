@@ -71,6 +71,7 @@ TerminalDescription describeTerminalFromEnvironment() {
   terminal.colorTerm = environment("COLORTERM");
   terminal.tmux = !environment("TMUX").empty();
   terminal.gnuScreen = !environment("STY").empty();
+  terminal.recorded = !environment("ASCIINEMA_REC").empty();
   int error = 0;
   // fd -1: read the terminfo entry only, without touching the terminal.
   if (!terminal.term.empty() && setupterm(terminal.term.c_str(), -1, &error) == OK) {
@@ -180,7 +181,11 @@ ColourDecision chooseCapabilities(ColourChoice choice, const TerminalDescription
       if (answersPalette) {
         capabilities.depth = ColourDepth::TrueColour;
       }
-      if (check == PaletteCheck::Applied) {
+      if (terminal.recorded) {
+        // A player draws 24-bit and 256-colour codes the same everywhere, and the slots
+        // in its own theme.
+        decision.reason = "a recording (ASCIINEMA_REC is set): no palette";
+      } else if (check == PaletteCheck::Applied) {
         capabilities.palette = paletteForm;
         decision.reason = "the terminal took two new palette colours in one command and answered with them";
       } else if (check == PaletteCheck::FirstOnly) {

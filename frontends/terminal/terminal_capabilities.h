@@ -74,6 +74,10 @@ struct TerminalDescription {
   std::string colorTerm;   // COLORTERM
   bool tmux = false;       // TMUX is set: tmux runs around us, perhaps further out
   bool gnuScreen = false;  // STY is set: GNU screen runs around us, perhaps further out
+  // ASCIINEMA_REC is set, as asciinema rec sets it in its child (asciinema(1)): what we
+  // write is recorded, to be replayed where the terminal's palette is not, and where a
+  // palette change would stay in the viewer's terminal.
+  bool recorded = false;
   bool terminfoFound = false;
   int colours = -1;                    // terminfo "colors"; -1 when absent
   bool directColour = false;           // terminfo "RGB" (ncurses) or "Tc" (tmux)
