@@ -1,0 +1,87 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The show recorded as people record terminals, with asciinema rec, inside a terminal that
+// answers the palette query, and the recording played in asciinema-player in headless
+// Chromium: each key wait in the renderer's colours, the title's fade in steps.
+// Needs QUORBEL_PROGRAM (quorbel) and QUORBEL_RENDER (quorbel-render); scripts/suites/browser-terminals sets both.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+import { fileURLToPath } from 'node:url';
+
+import { Chromium } from '../web/chromium.mjs';
+import { castEvents, openPlayer } from './player.mjs';
+import { keyWaitPictures, uniformCells } from './pictures.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const repository = path.resolve(here, '../..');
+const program = process.env.QUORBEL_PROGRAM;
+const renderer = process.env.QUORBEL_RENDER;
+
+let work;
+let browser;
+let pictures;
+
+before(async () => {
+  assert.ok(program && renderer, 'QUORBEL_PROGRAM and QUORBEL_RENDER must be set (scripts/suites/browser-terminals)');
+  work = mkdtempSync(path.join(tmpdir(), 'quorbel-recording-test-'));
+  pictures = keyWaitPictures(renderer, path.join(repository, 'sample'), work);
+  browser = await Chromium.launch();
+});
+
+after(async () => {
+  await browser?.close();
+  if (work) rmSync(work, { recursive: true, force: true });
+});
+
+// Records the whole show, every key typed at once (the show keeps them for its waits: Space
+// for the title, Esc for the pager, Space for the logo and for the information picture).
+function record(name, environment = []) {
+  const cast = path.join(work, `${name}.cast`);
+  const status = path.join(work, `${name}.status`);
+  const shown = `${program}; echo $? > ${status}`;
+  execFileSync('python3', [
+    path.join(here, 'answering_terminal.py'), '--keys', ' \\x1b  ', '--output', path.join(work, `${name}.out`),
+    '--environment', 'TERM=xterm-256color', ...environment.flatMap((setting) => ['--environment', setting]),
+    '--', 'asciinema', 'rec', '--quiet', '--overwrite', '--command', shown, cast,
+  ], { cwd: path.join(repository, 'sample'), env: { ...process.env, COLORTERM: '' }, stdio: ['ignore', 'ignore', 'inherit'] });
+  assert.equal(readFileSync(status, 'utf8').trim(), '0', 'the show ended with exit code 0');
+  return readFileSync(cast, 'utf8');
+}
+
+test('a recording replays the show in its own colours, without the recording terminal\'s palette', async () => {
+  const cast = record('recorded');
+  const player = await openPlayer(browser, cast, work);
+  const frames = await player.frames();
+  await player.close();
+  // Each key wait's picture, in order: every cell that the renderer draws in one colour
+  // shows that colour in the player.
+  let at = 0;
+  const waits = {};
+  for (const name of ['title', 'viewer', 'logo', 'info']) {
+    const cells = uniformCells(pictures[name]);
+    const found = frames.findIndex((frame, index) => index >= at && cells.every(({ cell, rgb }) => frame.cells[cell] === rgb));
+    const best = Math.max(...frames.slice(at).map((frame) => cells.filter(({ cell, rgb }) => frame.cells[cell] === rgb).length));
+    assert.ok(found >= 0, `the ${name} picture is shown in the renderer's colours (at best ${best} of ${cells.length} cells)`);
+    waits[name] = found;
+    at = found;
+  }
+  // The title's fade-in: its brightest cell takes many levels on its way up, not one jump.
+  const titleCells = uniformCells(pictures.title);
+  const brightest = titleCells.reduce((best, next) => (brightness(next.rgb) > brightness(best.rgb) ? next : best));
+  const levels = new Set(frames.slice(0, waits.title + 1).map((frame) => frame.cells[brightest.cell]));
+  assert.ok(levels.size >= 16, `the title fades in in steps (${levels.size} levels of ${brightest.rgb})`);
+
+  // Asking for the palette is recorded too, and a player ignores it; setting it, or giving it
+  // back, would stay in the terminal of anyone who plays the recording with asciinema play.
+  const written = castEvents(cast).filter(([, type]) => type === 'o').map(([, , data]) => data).join('');
+  assert.ok(!/\x1b\]4;\d+;(?!\?)/.test(written), 'no palette slot is set');
+  assert.ok(!/\x1b\]104/.test(written), 'no palette is given back');
+});
+
+function brightness(rgb) {
+  const value = parseInt(rgb, 16);
+  return (value >> 16) + ((value >> 8) & 0xff) + (value & 0xff);
+}
