@@ -57,6 +57,7 @@ struct AnswerCase {
   std::string version = {};
   unsigned deviceAttributesAnswers = 0;
   ModeSupport synchronizedOutput = ModeSupport::NotAnswered;
+  std::string secondaryAttributes = {};
 };
 
 void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.name; }
@@ -72,6 +73,7 @@ TEST_P(TerminalAnswers, AreRecordedAndNeverBecomeKeys) {
   EXPECT_EQ(decoded.answers.version.view(), c.version);
   EXPECT_EQ(decoded.answers.deviceAttributesAnswers, c.deviceAttributesAnswers);
   EXPECT_EQ(decoded.answers.synchronizedOutput, c.synchronizedOutput);
+  EXPECT_EQ(decoded.answers.secondaryAttributes.view(), c.secondaryAttributes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -115,6 +117,11 @@ INSTANTIATE_TEST_SUITE_P(
                    .slot2 = XtermGreen,
                    .version = "tmux 3.3a",
                    .deviceAttributesAnswers = 1},
+        // DA2 ends as DA1 does, with '>' where DA1 has '?': it is no DA1 answer.
+        AnswerCase{.name = "SecondaryAttributesBeforeDeviceAttributes",
+                   .bytes = "\x1b[>85;95;0c\x1b[?1;2c",
+                   .deviceAttributesAnswers = 1,
+                   .secondaryAttributes = ">85;95;0"},
         AnswerCase{.name = "SynchronizedOutputReported",
                    .bytes = "\x1b[?2026;2$y\x1b[?62;22c",
                    .deviceAttributesAnswers = 1,

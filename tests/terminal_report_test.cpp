@@ -26,6 +26,7 @@ TEST(TerminalReport, ShowsTheAnswersTheCheckAndTheChoiceWithItsReason) {
   detection.secondAnswers = detection.firstAnswers;
   detection.secondAnswers.slots[1] = terminal::sixteenBits(terminal::PaletteCheckColours[0]);
   detection.secondAnswers.slots[2] = terminal::sixteenBits(terminal::PaletteCheckColours[1]);
+  detection.secondAnswers.secondaryAttributes.assign(">41;379;0");
   detection.paletteCheck = terminal::PaletteCheck::Applied;
   detection.decision = terminal::chooseCapabilities(terminal::ColourChoice::Auto, detection.terminal,
                                                     detection.firstAnswers, detection.paletteCheck);
@@ -38,6 +39,8 @@ TEST(TerminalReport, ShowsTheAnswersTheCheckAndTheChoiceWithItsReason) {
            "palette slot 1: rgb:cdcd/0000/0000\n",
            "palette check: both new colours taken\n",
            "palette slots 1 and 2 read back: rgb:a9a9/0101/0202, rgb:0101/a9a9/0202\n",
+           "secondary attributes (DA2): \">41;379;0\"\n",
+           "every cell drawn again after a palette change: no\n",
            "colours during the show: 16 colours, the palette following the VGA's\n",
            "colours on the way out: 24-bit colour\n",
            "chosen palette commands: OSC 4\n",

@@ -74,7 +74,10 @@ Detection detectCapabilities(int fd, ColourChoice choice, std::string& input, st
       (void)writeBounded(fd, paletteCheckRestore(first));
     }
   }
-  detection.decision = chooseCapabilities(choice, detection.terminal, detection.firstAnswers, detection.paletteCheck);
+  // The check's round asked DA2 as well: which terminal it is, beside its own colours.
+  QueryAnswers known = detection.firstAnswers;
+  known.secondaryAttributes = detection.secondAnswers.secondaryAttributes;
+  detection.decision = chooseCapabilities(choice, detection.terminal, known, detection.paletteCheck);
   return detection;
 }
 

@@ -155,6 +155,8 @@ std::string describeDetection(const Detection& detection) {
     if (detection.paletteCheck != PaletteCheck::NotMade) {
       line(out, "palette slots 1 and 2 read back",
            colour(detection.secondAnswers.slots[1]) + ", " + colour(detection.secondAnswers.slots[2]));
+      const AnswerText& secondary = detection.secondAnswers.secondaryAttributes;
+      line(out, "secondary attributes (DA2)", secondary.length > 0 ? quoted(secondary.view()) : "no answer");
     }
   }
   const TerminalCapabilities& chosen = detection.decision.capabilities;
@@ -165,6 +167,9 @@ std::string describeDetection(const Detection& detection) {
     line(out, "palette colours per command", std::to_string(chosen.paletteColoursPerCommand));
   }
   line(out, "chosen synchronized updates", chosen.synchronizedUpdates ? "yes" : "no");
+  if (chosen.palette != PaletteControl::None) {
+    line(out, "every cell drawn again after a palette change", chosen.paletteShowsOnRedraw ? "yes" : "no");
+  }
   line(out, "because", detection.decision.reason);
   return out;
 }
