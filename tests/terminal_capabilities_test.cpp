@@ -108,8 +108,8 @@ TEST(ChooseCapabilities, TakesThePaletteOnlyWhereItWasSeenToWorkOrAskedFor) {
       // xterm's entry promises 8 colours; its answer shows it has the 24-bit codes too.
       {"xterm took both colours", ColourChoice::Auto, described("xterm", 8), answered, PaletteCheck::Applied,
        ColourDepth::TrueColour, PaletteControl::Osc4},
-      {"st took only the first of two", ColourChoice::Auto, described("st-256color", 256), st,
-       PaletteCheck::FirstOnly, ColourDepth::TrueColour, PaletteControl::Osc4},
+      {"st took only the first of two", ColourChoice::Auto, described("st-256color", 256), st, PaletteCheck::FirstOnly,
+       ColourDepth::TrueColour, PaletteControl::Osc4},
       {"a slot kept its colour", ColourChoice::Auto, described("xterm-256color", 256), answered,
        PaletteCheck::NotApplied, ColourDepth::TrueColour, PaletteControl::None},
       {"an answer without a check is not enough", ColourChoice::Auto, described("xterm-256color", 256), answered,
@@ -215,9 +215,8 @@ TEST(ChooseCapabilities, DrawsEveryCellAgainWhereTheTerminalIsNotKnownToRedrawFo
       {"a terminal that answers no DA2 and is no VT102", identified("", "", "?62;22"), true},
   };
   for (const Case& c : cases) {
-    const terminal::ColourDecision chosen =
-        terminal::chooseCapabilities(ColourChoice::Auto, described("xterm-256color", 256), c.answers,
-                                     PaletteCheck::Applied);
+    const terminal::ColourDecision chosen = terminal::chooseCapabilities(
+        ColourChoice::Auto, described("xterm-256color", 256), c.answers, PaletteCheck::Applied);
     EXPECT_EQ(chosen.capabilities.palette, PaletteControl::Osc4) << c.name;
     EXPECT_EQ(chosen.capabilities.paletteShowsOnRedraw, c.redrawn) << c.name;
     EXPECT_EQ(chosen.reason.find("drawn again") != std::string::npos, c.redrawn) << c.name << ": " << chosen.reason;

@@ -32,28 +32,24 @@ TEST(TerminalReport, ShowsTheAnswersTheCheckAndTheChoiceWithItsReason) {
                                                     detection.firstAnswers, detection.paletteCheck);
   const std::string report = terminal::describeDetection(detection);
   for (const char* line : {
-           "TERM: \"xterm\"\n",
-           "terminfo colors: 8\n",
+           "TERM: \"xterm\"\n", "terminfo colors: 8\n",
            "version (XTVERSION): \"XTerm(379)\\x1b\"\n",  // a control byte never reaches the terminal raw
-           "device attributes (DA1): \"?64;1;2\"\n",
-           "palette slot 1: rgb:cdcd/0000/0000\n",
+           "device attributes (DA1): \"?64;1;2\"\n", "palette slot 1: rgb:cdcd/0000/0000\n",
            "palette check: both new colours taken\n",
            "palette slots 1 and 2 read back: rgb:a9a9/0101/0202, rgb:0101/a9a9/0202\n",
-           "secondary attributes (DA2): \">41;379;0\"\n",
-           "every cell drawn again after a palette change: no\n",
+           "secondary attributes (DA2): \">41;379;0\"\n", "every cell drawn again after a palette change: no\n",
            "colours during the show: 16 colours, the palette following the VGA's\n",
-           "colours on the way out: 24-bit colour\n",
-           "chosen palette commands: OSC 4\n",
+           "colours on the way out: 24-bit colour\n", "chosen palette commands: OSC 4\n",
            "palette colours per command: 7\n",
-           "because: the terminal took two new palette colours in one command and answered\n"
-           "  with them\n",
+           "because: the terminal took two new palette colours in one command and answered\n",
+           "\n  with them\n",  // the reason goes on, indented, on the next line
        }) {
     EXPECT_NE(report.find(line), std::string::npos) << line << "in:\n" << report;
   }
 }
 
-Detection detected(const char* term, int colours, std::string_view version, bool palette,
-                   terminal::PaletteCheck check, bool recorded = false) {
+Detection detected(const char* term, int colours, std::string_view version, bool palette, terminal::PaletteCheck check,
+                   bool recorded = false) {
   Detection detection;
   detection.terminal.term = term;
   detection.terminal.terminfoFound = true;
@@ -92,8 +88,8 @@ TEST(TerminalReport, NamesTheShowsFormAndTheWayOutsWithinEightyColumns) {
        "16 colours, the palette following the VGA's", "256 colours"},
       {"recorded", detected("xterm", 8, "XTerm(379)", true, PaletteCheck::NotMade, true), "24-bit colour",
        "24-bit colour"},
-      {"a slot kept its colour", detected("xterm-256color", 256, "", true, PaletteCheck::NotApplied),
-       "24-bit colour", "24-bit colour"},
+      {"a slot kept its colour", detected("xterm-256color", 256, "", true, PaletteCheck::NotApplied), "24-bit colour",
+       "24-bit colour"},
       {"silent", detected("xterm-256color", 256, "", false, PaletteCheck::NotMade), "256 colours", "256 colours"},
       {"a version longer than a line", detected("xterm", 8, longVersion, false, PaletteCheck::NotMade), "16 colours",
        "16 colours"},

@@ -93,7 +93,8 @@ std::string_view checkName(PaletteCheck check) {
 
 // How cells are coloured while the show runs: the palette's slots, or the depth itself.
 std::string_view showFormName(const TerminalCapabilities& chosen) {
-  return chosen.palette != PaletteControl::None ? "16 colours, the palette following the VGA's" : depthName(chosen.depth);
+  return chosen.palette != PaletteControl::None ? "16 colours, the palette following the VGA's"
+                                                : depthName(chosen.depth);
 }
 
 // One "name: value" line, folded at spaces into lines of at most ReportColumns, each

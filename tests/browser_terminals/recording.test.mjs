@@ -77,8 +77,9 @@ test('a recording replays the show in its own colours, without the recording ter
   // Asking for the palette is recorded too, and a player ignores it; setting it, or giving it
   // back, would stay in the terminal of anyone who plays the recording with asciinema play.
   const written = castEvents(cast).filter(([, type]) => type === 'o').map(([, , data]) => data).join('');
-  assert.ok(!/\x1b\]4;\d+;(?!\?)/.test(written), 'no palette slot is set');
-  assert.ok(!/\x1b\]104/.test(written), 'no palette is given back');
+  const Esc = '\x1b';
+  assert.ok(!new RegExp(`${Esc}\\]4;\\d+;(?!\\?)`).test(written), 'no palette slot is set');
+  assert.ok(!written.includes(`${Esc}]104`), 'no palette is given back');
 });
 
 function brightness(rgb) {
