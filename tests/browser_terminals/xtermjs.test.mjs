@@ -84,9 +84,8 @@ describe('the show in xterm.js through a real pty', () => {
         // The last picture stays as it was, on black, and the palette is xterm.js's own again.
         const wanted = uniformCells(pictures.info);
         const standing = await terminal.cells();
-        const palette = await terminal.paletteAnswers();
+        assert.deepEqual(await terminal.paletteAnswers(), terminal.ownPalette, 'the palette is given back');
         assert.equal(matching(standing, wanted), wanted.length, 'the information picture stays in its colours, on black');
-        assert.deepEqual(palette, terminal.ownPalette, 'the palette is given back');
       } finally {
         await terminal.close();
       }
