@@ -53,26 +53,8 @@ function record(name, environment = []) {
 
 test('a recording replays the show in its own colours, without the recording terminal\'s palette', async () => {
   const cast = record('recorded');
-  const player = await openPlayer(browser, cast, work);
-  const frames = await player.frames();
-  await player.close();
-  // Each key wait's picture, in order: every cell that the renderer draws in one colour
-  // shows that colour in the player.
-  let at = 0;
-  const waits = {};
-  for (const name of ['title', 'viewer', 'logo', 'info']) {
-    const cells = uniformCells(pictures[name]);
-    const found = frames.findIndex((frame, index) => index >= at && cells.every(({ cell, rgb }) => frame.cells[cell] === rgb));
-    const best = Math.max(...frames.slice(at).map((frame) => cells.filter(({ cell, rgb }) => frame.cells[cell] === rgb).length));
-    assert.ok(found >= 0, `the ${name} picture is shown in the renderer's colours (at best ${best} of ${cells.length} cells)`);
-    waits[name] = found;
-    at = found;
-  }
-  // The title's fade-in: its brightest cell takes many levels on its way up, not one jump.
-  const titleCells = uniformCells(pictures.title);
-  const brightest = titleCells.reduce((best, next) => (brightness(next.rgb) > brightness(best.rgb) ? next : best));
-  const levels = new Set(frames.slice(0, waits.title + 1).map((frame) => frame.cells[brightest.cell]));
-  assert.ok(levels.size >= 16, `the title fades in in steps (${levels.size} levels of ${brightest.rgb})`);
+  const waits = await assertPlaysTheShow(cast);
+  assert.ok(waits.levels >= 16, `the title fades in in steps (${waits.levels} levels)`);
 
   // Asking for the palette is recorded too, and a player ignores it; setting it, or giving it
   // back, would stay in the terminal of anyone who plays the recording with asciinema play.
@@ -82,7 +64,55 @@ test('a recording replays the show in its own colours, without the recording ter
   assert.ok(!written.includes(`${Esc}]104`), 'no palette is given back');
 });
 
+// Plays `cast` in asciinema-player and finds each key wait's picture in it, in order: every
+// cell that the renderer draws in one colour shows that colour in the player. Returns the
+// time of the first frame of each and how many levels the title's brightest cell went
+// through on its way there.
+async function assertPlaysTheShow(cast) {
+  const player = await openPlayer(browser, cast, work);
+  const frames = await player.frames();
+  await player.close();
+  let at = 0;
+  const waits = {};
+  for (const name of ['title', 'viewer', 'logo', 'info']) {
+    const cells = uniformCells(pictures[name]);
+    const found = frames.findIndex((frame, index) => index >= at && cells.every(({ cell, rgb }) => frame.cells[cell] === rgb));
+    const best = Math.max(...frames.slice(at).map((frame) => cells.filter(({ cell, rgb }) => frame.cells[cell] === rgb).length));
+    assert.ok(found >= 0, `the ${name} picture is shown in the renderer's colours (at best ${best} of ${cells.length} cells)`);
+    waits[name] = frames[found].time;
+    at = found;
+  }
+  const titleCells = uniformCells(pictures.title);
+  const brightest = titleCells.reduce((best, next) => (brightness(next.rgb) > brightness(best.rgb) ? next : best));
+  waits.levels = new Set(frames.filter((frame) => frame.time <= waits.title).map((frame) => frame.cells[brightest.cell])).size;
+  return waits;
+}
+
 function brightness(rgb) {
   const value = parseInt(rgb, 16);
   return (value >> 16) + ((value >> 8) & 0xff) + (value & 0xff);
 }
+
+test('quorbel-render --asciicast writes the show that the player replays, on the virtual clock', async () => {
+  const render = (keys) => {
+    const cast = path.join(work, `rendered-${keys.length}.cast`);
+    execFileSync(renderer, ['--data-dir', path.join(repository, 'sample'), '--asciicast', cast, ...(keys ? ['--keys', keys] : [])]);
+    return readFileSync(cast, 'utf8');
+  };
+  const cast = render('');
+  const waits = await assertPlaysTheShow(cast);
+  // Every step of the fade is there, at the machine's own times.
+  assert.ok(waits.levels >= 30, `the title fades in in all its steps (${waits.levels} levels)`);
+  const events = castEvents(cast);
+  const times = events.map(([time]) => time);
+  assert.deepEqual(times, [...times].sort((a, b) => a - b), 'the events are in time order');
+  // The keys, as a terminal sends them: each after its wait was looked at for 2 s.
+  const inputs = events.filter(([, type]) => type === 'i');
+  assert.deepEqual(inputs.map(([, , data]) => data), [' ', '\x1b[6~', '\x1b[6~', '\x1b', ' ', ' ']);
+  assert.ok(inputs[0][0] - waits.title >= 2, `the title stands 2 s before its key (${inputs[0][0] - waits.title} s)`);
+  // The same keys give the same cast: the timing is the virtual clock's, not the machine's.
+  assert.equal(render(''), cast, 'a second rendering is the same');
+  // --keys answers the waits instead.
+  const scripted = castEvents(render('Space Esc Space Space')).filter(([, type]) => type === 'i');
+  assert.deepEqual(scripted.map(([, , data]) => data), [' ', '\x1b', ' ', ' ']);
+});
