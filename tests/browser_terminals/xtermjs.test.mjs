@@ -81,11 +81,23 @@ describe('the show in xterm.js through a real pty', () => {
         await reach(terminal, 'info');
         await terminal.page.press(' ');
         assert.equal(await terminal.exited, 0, 'the show ends with exit code 0');
-        // The last picture stays as it was, on black, and the palette is xterm.js's own again.
+        // The last picture stays as it was, on black, under the terminal's own cursor, and
+        // the palette is xterm.js's own again. The program's last output may reach the page
+        // after its exit is known: a bounded poll waits for it.
         const wanted = uniformCells(pictures.info);
-        const standing = await terminal.cells();
-        assert.deepEqual(await terminal.paletteAnswers(), terminal.ownPalette, 'the palette is given back');
-        assert.equal(matching(standing, wanted), wanted.length, 'the information picture stays in its colours, on black');
+        const deadline = Date.now() + 10000;
+        for (;;) {
+          const cursor = await terminal.page.evaluate('terminal.buffer.active.cursorY * 80 + terminal.buffer.active.cursorX');
+          const standing = await terminal.cells();
+          const palette = await terminal.paletteAnswers();
+          const off = wanted.filter(({ cell, rgb }) => cell !== cursor && standing[cell] !== rgb);
+          const paletteBack = JSON.stringify(palette) === JSON.stringify(terminal.ownPalette);
+          if ((off.length === 0 && paletteBack) || Date.now() > deadline) {
+            assert.equal(off.length, 0, `the information picture stays in its colours, on black (${off.length} cells differ${off.length > 0 ? `, the first shows #${standing[off[0].cell]}` : ''})`);
+            assert.deepEqual(palette, terminal.ownPalette, 'the palette is given back');
+            break;
+          }
+        }
       } finally {
         await terminal.close();
       }
