@@ -17,6 +17,10 @@
 //
 // Each picture takes its name only once it is written whole (replaced_file.h). Standard
 // output that cannot be written (a full disk) ends the program with 74 and one line.
+//
+// With --asciicast FILE the whole show goes to FILE as an asciicast v2 instead (asciicast.h),
+// each key wait looked at for a while and answered as the movie's are, or by the keys of
+// --keys.
 #include <unistd.h>
 
 #include <array>
@@ -34,6 +38,7 @@
 #include "frontends/raster/blink_schedule.h"
 #include "frontends/raster/four_by_three.h"
 #include "frontends/raster/screen_raster.h"
+#include "frontends/render/asciicast.h"
 #include "frontends/render/gif_file.h"
 #include "frontends/render/key_script.h"
 #include "frontends/render/png_file.h"
@@ -148,6 +153,40 @@ std::string writeMovie(const std::filesystem::path& dataDirectory, const platfor
   return gif.finish();
 }
 
+// How long a recording looks at each key wait before its key answers it.
+constexpr uint64_t CastHoldMicros = 2 * Second;
+
+// The show on the virtual clock into `path` as an asciicast, answered by `keys` where given.
+int writeAsciicast(const std::filesystem::path& dataDirectory, const std::optional<render::KeyScript>& keys,
+                   const std::filesystem::path& path) {
+  std::vector<render::MovieStep> steps(MovieScript.begin(), MovieScript.end());
+  if (keys) {
+    steps.clear();
+    for (size_t i = 0; i < keys->inputs.size(); ++i) {
+      const headless::Input& input = keys->inputs[i];
+      if (input.kind != headless::Input::Kind::Keys || input.keys.size() != 1) {
+        std::cerr << "quorbel-render: --asciicast records keys, not " << keys->names[i] << "\n";
+        return frontend::UsageExitCode;
+      }
+      steps.push_back({CastHoldMicros, input.keys.front()});
+    }
+  }
+  const render::ShowMovie movie = render::captureShowMovie(dataDirectory, steps, 1);
+  std::ofstream out(path, std::ios::binary);
+  out << render::asciicastOf(movie);
+  out.close();
+  if (!out) {
+    std::cerr << "quorbel-render: " << path.string() << " could not be written\n";
+    return 1;
+  }
+  std::cout << path.string() << "\n";
+  if (movie.outcome.ending != platform::ProgramOutcome::Ending::Exited) {
+    std::cerr << "quorbel-render: the keys ran out while the show still waited for a key\n";
+    return 1;
+  }
+  return keys ? movie.outcome.exitCode : (movie.outcome.exitCode == 0 ? 0 : 1);
+}
+
 // The run of --keys: its screens, its standard output and its exit code.
 int playKeyScript(const std::filesystem::path& dataDirectory, const render::KeyScript& script, Look look,
                   const std::filesystem::path& outputDirectory) {
@@ -191,6 +230,7 @@ int main(int argc, char** argv) {
   std::filesystem::path dataDirectory;
   std::filesystem::path outputDirectory;
   std::optional<render::KeyScript> keys;
+  std::filesystem::path asciicast;
   Look look = Look::Square;
   bool helpWanted = false;
   bool versionWanted = false;
@@ -211,6 +251,15 @@ int main(int argc, char** argv) {
                    .apply = [&keys](std::string_view value) {
                      keys = render::parseKeyScript(value);
                      return keys->error;
+                   }});
+  commandLine.add({.longName = "asciicast",
+                   .value = frontend::OptionValue::Required,
+                   .valueName = "FILE",
+                   .help = "write the whole show to FILE as an asciicast v2 instead (with --keys, answered "
+                           "by its keys), on the virtual clock's exact timing",
+                   .apply = [&asciicast](std::string_view value) {
+                     asciicast = value;
+                     return std::string();
                    }});
   commandLine.add({.longName = "aspect",
                    .value = frontend::OptionValue::Required,
@@ -233,7 +282,7 @@ int main(int argc, char** argv) {
                                                         [&] { return helpText(commandLine); })) {
     return *exitCode;
   }
-  if (outputDirectory.empty()) {
+  if (outputDirectory.empty() && asciicast.empty()) {
     return frontend::refuseCommandLine(Program, "OUTPUT_DIR is missing");
   }
   // The built-in text lives in a directory of its own for as long as the show runs.
@@ -251,6 +300,9 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(temporary.directory);
     std::ofstream(temporary.directory / "Quorbel.dat", std::ios::binary) << BuiltInText;
     dataDirectory = temporary.directory;
+  }
+  if (!asciicast.empty()) {
+    return writeAsciicast(dataDirectory, keys, asciicast);
   }
   if (keys) {
     return playKeyScript(dataDirectory, *keys, look, outputDirectory);

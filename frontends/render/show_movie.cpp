@@ -15,8 +15,8 @@ using platform::MachineClock;
 
 class MovieHost final : public platform::MachineHost {
  public:
-  MovieHost(std::span<const MovieStep> script, uint64_t sampleRefreshes, std::vector<MovieFrame>& frames)
-      : script_(script), sampleRefreshes_(sampleRefreshes == 0 ? 1 : sampleRefreshes), frames_(frames) {}
+  MovieHost(std::span<const MovieStep> script, uint64_t sampleRefreshes, ShowMovie& movie)
+      : script_(script), sampleRefreshes_(sampleRefreshes == 0 ? 1 : sampleRefreshes), movie_(movie) {}
 
   void onRefresh(platform::EmulatedPc& pc) override { sampleUpTo(pc); }
 
@@ -28,6 +28,7 @@ class MovieHost final : public platform::MachineHost {
     pc.clock().moveTo(pc.clock().nowMicros() + step.holdMicros);
     sampleUpTo(pc);
     pc.keyboard().press(step.key);
+    movie_.presses.push_back({step.key, pc.clock().nowMicros()});
   }
 
   void onConsoleClosed(platform::EmulatedPc& pc) override { sampleUpTo(pc); }
@@ -43,7 +44,7 @@ class MovieHost final : public platform::MachineHost {
     platform::Frame frame = platform::captureFrame(pc);
     for (; nextSample_ <= current; nextSample_ += sampleRefreshes_) {
       platform::setBlinkPhases(frame, nextSample_);
-      frames_.push_back({frame, MachineClock::refreshStartMicros(nextSample_)});
+      movie_.frames.push_back({frame, MachineClock::refreshStartMicros(nextSample_)});
     }
   }
 
@@ -51,7 +52,7 @@ class MovieHost final : public platform::MachineHost {
   size_t nextStep_ = 0;
   uint64_t sampleRefreshes_;
   uint64_t nextSample_ = 0;
-  std::vector<MovieFrame>& frames_;
+  ShowMovie& movie_;
 };
 
 }  // namespace
@@ -59,7 +60,7 @@ class MovieHost final : public platform::MachineHost {
 ShowMovie captureShowMovie(const std::filesystem::path& dataDirectory, std::span<const MovieStep> script,
                            uint64_t sampleRefreshes) {
   ShowMovie movie{};
-  MovieHost host(script, sampleRefreshes, movie.frames);
+  MovieHost host(script, sampleRefreshes, movie);
   platform::EmulatedPc pc(&host);
   pc.dos().setCurrentDirectory(dataDirectory.string());
   movie.outcome = platform::runProgram(pc, &quorbel::programEntry);

@@ -26,12 +26,19 @@ struct MovieStep {
   platform::KeyStroke key;
 };
 
+// A key the script pressed, and when.
+struct MoviePress {
+  platform::KeyStroke key;
+  uint64_t micros;
+};
+
 struct ShowMovie {
   platform::ProgramOutcome outcome;
-  std::vector<MovieFrame> frames;  // in time order, one every `sampleRefreshes` refreshes
-  uint64_t endMicros;              // machine time at the program's end
-  platform::Frame finalScreen;     // the screen the program left, which may have changed
-                                   // since the last sample (within the same refresh)
+  std::vector<MovieFrame> frames;   // in time order, one every `sampleRefreshes` refreshes
+  std::vector<MoviePress> presses;  // in time order
+  uint64_t endMicros;               // machine time at the program's end
+  platform::Frame finalScreen;      // the screen the program left, which may have changed
+                                    // since the last sample (within the same refresh)
 };
 
 // `dataDirectory` holds the Quorbel.dat the viewer pages through. A wait beyond the

@@ -66,7 +66,9 @@ Detection detectCapabilities(int fd, ColourChoice choice, std::string& input, st
     exchange(fd, startupQueries(), 1, timeout, decoder, detection, input);
     detection.firstAnswers = decoder.answers();
     const QueryAnswers& first = detection.firstAnswers;
-    const bool paletteWanted = choice == ColourChoice::Auto || choice == ColourChoice::Palette;
+    // A recording gets no palette unasked, and the check's own change would be recorded.
+    const bool paletteWanted =
+        (choice == ColourChoice::Auto && !detection.terminal.recorded) || choice == ColourChoice::Palette;
     if (paletteWanted && first.deviceAttributesAnswers > 0 && first.slots[1] && first.slots[2]) {
       exchange(fd, paletteCheckQueries(), 2, timeout, decoder, detection, input);
       detection.secondAnswers = decoder.answers();
@@ -75,7 +77,10 @@ Detection detectCapabilities(int fd, ColourChoice choice, std::string& input, st
       (void)writeBounded(fd, detection.writes.back());
     }
   }
-  detection.decision = chooseCapabilities(choice, detection.terminal, detection.firstAnswers, detection.paletteCheck);
+  // The check's round asked DA2 as well: which terminal it is, beside its own colours.
+  QueryAnswers known = detection.firstAnswers;
+  known.secondaryAttributes = detection.secondAnswers.secondaryAttributes;
+  detection.decision = chooseCapabilities(choice, detection.terminal, known, detection.paletteCheck);
   return detection;
 }
 

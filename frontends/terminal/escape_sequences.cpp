@@ -202,6 +202,11 @@ void deviceAttributesQuery(std::string& out) {
   out.push_back('c');
 }
 
+void secondaryAttributesQuery(std::string& out) {
+  out += Csi;
+  out += ">c";
+}
+
 void privateModeQuery(unsigned mode, std::string& out) {
   out += Csi;
   out.push_back('?');

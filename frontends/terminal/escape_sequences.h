@@ -123,6 +123,9 @@ void paletteQuery(uint8_t slot, std::string& out);
 void versionQuery(std::string& out);
 // DA1, CSI c: every terminal answers, so its answer ends the wait for the others.
 void deviceAttributesQuery(std::string& out);
+// DA2, CSI > c: answered as CSI > kind ; version ; other c, the kind a number of the
+// terminal's own (xterm's ctlseqs, "Send Device Attributes (Secondary DA)").
+void secondaryAttributesQuery(std::string& out);
 // DECRQM for a private mode, CSI ? mode $ p: answered as CSI ? mode ; value $ y (0 not
 // recognised, 1 set, 2 reset, 3 and 4 permanently so), VT510 manual, DECRQM.
 void privateModeQuery(unsigned mode, std::string& out);

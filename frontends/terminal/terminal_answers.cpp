@@ -92,6 +92,10 @@ bool recordAnswer(const InputToken& token, QueryAnswers& answers) {
         answers.deviceAttributes.assign(body);
         return true;
       }
+      if (token.finalByte == 'c' && body.starts_with(">")) {
+        answers.secondaryAttributes.assign(body);
+        return true;
+      }
       if (token.finalByte == 'y' && body.starts_with("?") && body.back() == '$') {
         // ? mode ; value $
         const std::string_view numbers = body.substr(1, body.size() - 2);

@@ -43,7 +43,8 @@ struct QueryAnswers {
   ModeSupport cursorVisible = ModeSupport::NotAnswered;       // private mode 25, DECTCEM
   // DA1 answers so far: every terminal answers DA1, last of each round of queries.
   unsigned deviceAttributesAnswers = 0;
-  AnswerText deviceAttributes;  // the last DA1 answer's parameters, as "?64;1;2;6;22"
+  AnswerText deviceAttributes;     // the last DA1 answer's parameters, as "?64;1;2;6;22"
+  AnswerText secondaryAttributes;  // DA2's parameters, as ">41;379;0"
 
   bool paletteAnswered() const {
     for (const auto& slot : slots) {

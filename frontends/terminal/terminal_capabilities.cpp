@@ -39,6 +39,31 @@ bool tmuxTakesPalette(std::string_view version) {
   return major > 3 || (major == 3 && minor >= 3);
 }
 
+// The terminals known to draw a new slot colour in the cells already on the screen (xterm
+// at its next screen update, which the presenter provokes), each by what it answered
+// (docs/terminal.md, "Drawing palette changes", says where each fact comes from).
+bool drawsPaletteInShownCells(const QueryAnswers& answers) {
+  const std::string_view version = answers.version.view();
+  for (const std::string_view name : {"XTerm(", "kitty(", "tmux "}) {
+    if (version.starts_with(name)) {
+      return true;
+    }
+  }
+  // DA2's kind: xterm 41, rxvt-unicode 85, mlterm 24, VTE 65; alacritty and xterm.js,
+  // whose kind 0 many terminals give, by the rest of their answers.
+  const std::string_view secondary = answers.secondaryAttributes.view();
+  for (const std::string_view kind : {">41;", ">85;", ">24;", ">65;"}) {
+    if (secondary.starts_with(kind)) {
+      return true;
+    }
+  }
+  if (secondary == ">0;276;0" || (secondary.starts_with(">0;") && secondary.ends_with(";1"))) {
+    return true;
+  }
+  // st answers neither XTVERSION nor DA2, and DA1 as a VT102.
+  return version.empty() && secondary.empty() && answers.deviceAttributes.view() == "?6";
+}
+
 bool isLinuxConsole(const TerminalDescription& terminal) { return terminal.term.starts_with("linux"); }
 bool isDumb(const TerminalDescription& terminal) { return terminal.term.empty() || terminal.term == "dumb"; }
 // tmux may call itself "screen" too; the innermost of the two sets TERM.
@@ -71,6 +96,7 @@ TerminalDescription describeTerminalFromEnvironment() {
   terminal.colorTerm = environment("COLORTERM");
   terminal.tmux = !environment("TMUX").empty();
   terminal.gnuScreen = !environment("STY").empty();
+  terminal.recorded = !environment("ASCIINEMA_REC").empty();
   int error = 0;
   // fd -1: read the terminfo entry only, without touching the terminal.
   if (!terminal.term.empty() && setupterm(terminal.term.c_str(), -1, &error) == OK) {
@@ -126,6 +152,9 @@ std::string paletteCheckQueries() {
   }
   escape::paletteQuery(1, queries);
   escape::paletteQuery(2, queries);
+  // Asked only here, where it matters: a terminal that answered it as DA1 would end this
+  // round early, but after the answers the check reads.
+  escape::secondaryAttributesQuery(queries);
   escape::deviceAttributesQuery(queries);
   return queries;
 }
@@ -183,7 +212,11 @@ ColourDecision chooseCapabilities(ColourChoice choice, const TerminalDescription
       if (answersPalette) {
         capabilities.depth = ColourDepth::TrueColour;
       }
-      if (check == PaletteCheck::Applied) {
+      if (terminal.recorded) {
+        // A player draws 24-bit and 256-colour codes the same everywhere, and the slots
+        // in its own theme.
+        decision.reason = "a recording (ASCIINEMA_REC is set): no palette";
+      } else if (check == PaletteCheck::Applied) {
         capabilities.palette = paletteForm;
         decision.reason = "the terminal took two new palette colours in one command and answered with them";
       } else if (check == PaletteCheck::FirstOnly) {
@@ -200,6 +233,12 @@ ColourDecision chooseCapabilities(ColourChoice choice, const TerminalDescription
       } else {
         decision.reason = "the terminal does not answer the palette query";
       }
+      // Taking a colour is not drawing it: a terminal not known to draw a palette change in
+      // the cells already shown has every cell drawn again after one.
+      if (capabilities.palette != PaletteControl::None && !drawsPaletteInShownCells(answers)) {
+        capabilities.paletteShowsOnRedraw = true;
+        decision.reason += "; not known to redraw cells for a palette change: each is drawn again";
+      }
       break;
     case ColourChoice::Palette:
       capabilities.palette = paletteForm;
@@ -213,6 +252,7 @@ ColourDecision chooseCapabilities(ColourChoice choice, const TerminalDescription
       if (capabilities.depth == ColourDepth::None) {
         capabilities.depth = ColourDepth::Indexed16;
       }
+      capabilities.paletteShowsOnRedraw = isLinuxConsole(terminal) || !drawsPaletteInShownCells(answers);
       decision.reason = "--colour=palette";
       break;
     case ColourChoice::TrueColour:

@@ -54,7 +54,8 @@ struct TerminalCapabilities {
   // it is invisible over a blank left black on black.
   bool cursorInCellColour = false;
   // A new slot colour shows only in cells drawn after it (the Linux console on a
-  // framebuffer, whatever it runs on: nothing tells): each palette change is followed by
+  // framebuffer, whatever it runs on: nothing tells), or may, as far as anyone knows (a
+  // terminal not known to draw it in the cells shown): each palette change is followed by
   // every cell drawn again.
   bool paletteShowsOnRedraw = false;
   // The terminal's own colours of the 16 slots, as it answered at start: what the palette
@@ -77,6 +78,10 @@ struct TerminalDescription {
   std::string colorTerm;   // COLORTERM
   bool tmux = false;       // TMUX is set: tmux runs around us, perhaps further out
   bool gnuScreen = false;  // STY is set: GNU screen runs around us, perhaps further out
+  // ASCIINEMA_REC is set, as asciinema rec sets it in its child (asciinema(1)): what we
+  // write is recorded, to be replayed where the terminal's palette is not, and where a
+  // palette change would stay in the viewer's terminal.
+  bool recorded = false;
   bool terminfoFound = false;
   int colours = -1;                    // terminfo "colors"; -1 when absent
   bool directColour = false;           // terminfo "RGB" (ncurses) or "Tc" (tmux)
@@ -107,7 +112,7 @@ bool needsQueries(const TerminalDescription& terminal);
 // and 25 (DECRQM), then DA1.
 std::string startupQueries();
 // The second round, when both slots answered: both set to PaletteCheckColours, asked
-// again, then DA1.
+// again, then DA2 (which terminal it is) and DA1.
 std::string paletteCheckQueries();
 // Slots 1 and 2 back to the colours they answered with first.
 std::string paletteCheckRestore(const QueryAnswers& first);

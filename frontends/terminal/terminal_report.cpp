@@ -2,6 +2,7 @@
 #include "frontends/terminal/terminal_report.h"
 
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 namespace terminal {
@@ -90,10 +91,38 @@ std::string_view checkName(PaletteCheck check) {
   return "";
 }
 
+// How cells are coloured while the show runs: the palette's slots, or the depth itself.
+std::string_view showFormName(const TerminalCapabilities& chosen) {
+  return chosen.palette != PaletteControl::None ? "16 colours, the palette following the VGA's"
+                                                : depthName(chosen.depth);
+}
+
+// One "name: value" line, folded at spaces into lines of at most ReportColumns, each
+// further line indented; a word longer than a line is cut.
+constexpr size_t ReportColumns = 80;
+constexpr std::string_view FoldIndent = "  ";
+
 void line(std::string& out, std::string_view name, std::string_view value) {
-  out += name;
-  out += ": ";
-  out += value;
+  std::string text = std::string(name) + ": " + std::string(value);
+  std::string_view rest = text;
+  std::string_view indent;
+  while (indent.size() + rest.size() > ReportColumns) {
+    const size_t room = ReportColumns - indent.size();
+    size_t cut = rest.rfind(' ', room);
+    if (cut == std::string_view::npos || cut == 0) {
+      cut = room;
+    }
+    out += indent;
+    out += rest.substr(0, cut);
+    out += '\n';
+    rest.remove_prefix(cut);
+    while (rest.starts_with(' ')) {
+      rest.remove_prefix(1);
+    }
+    indent = FoldIndent;
+  }
+  out += indent;
+  out += rest;
   out += '\n';
 }
 
@@ -128,15 +157,21 @@ std::string describeDetection(const Detection& detection) {
     if (detection.paletteCheck != PaletteCheck::NotMade) {
       line(out, "palette slots 1 and 2 read back",
            colour(detection.secondAnswers.slots[1]) + ", " + colour(detection.secondAnswers.slots[2]));
+      const AnswerText& secondary = detection.secondAnswers.secondaryAttributes;
+      line(out, "secondary attributes (DA2)", secondary.length > 0 ? quoted(secondary.view()) : "no answer");
     }
   }
   const TerminalCapabilities& chosen = detection.decision.capabilities;
-  line(out, "chosen colours", depthName(chosen.depth));
+  line(out, "colours during the show", showFormName(chosen));
+  line(out, "colours on the way out", depthName(chosen.depth));
   line(out, "chosen palette commands", paletteName(chosen.palette));
   if (chosen.palette == PaletteControl::Osc4) {
     line(out, "palette colours per command", std::to_string(chosen.paletteColoursPerCommand));
   }
   line(out, "chosen synchronized updates", chosen.synchronizedUpdates ? "yes" : "no");
+  if (chosen.palette != PaletteControl::None) {
+    line(out, "every cell drawn again after a palette change", chosen.paletteShowsOnRedraw ? "yes" : "no");
+  }
   line(out, "because", detection.decision.reason);
   return out;
 }

@@ -105,6 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
         SequenceCase{"PaletteQuery", [](std::string& o) { escape::paletteQuery(1, o); }, "\x1b]4;1;?\x1b\\"},
         SequenceCase{"VersionQuery", [](std::string& o) { escape::versionQuery(o); }, "\x1b[>0q"},
         SequenceCase{"DeviceAttributesQuery", [](std::string& o) { escape::deviceAttributesQuery(o); }, "\x1b[c"},
+        SequenceCase{"SecondaryAttributesQuery", [](std::string& o) { escape::secondaryAttributesQuery(o); },
+                     "\x1b[>c"},
         SequenceCase{"LargestNumber", [](std::string& o) { escape::appendNumber(4294967295u, o); }, "4294967295"}),
     [](const testing::TestParamInfo<SequenceCase>& param) { return std::string(param.param.name); });
 

@@ -59,6 +59,7 @@ struct AnswerCase {
   unsigned deviceAttributesAnswers = 0;
   ModeSupport synchronizedOutput = ModeSupport::NotAnswered;
   ModeSupport cursorVisible = ModeSupport::NotAnswered;
+  std::string secondaryAttributes = {};
 };
 
 void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.name; }
@@ -75,6 +76,7 @@ TEST_P(TerminalAnswers, AreRecordedAndNeverBecomeKeys) {
   EXPECT_EQ(decoded.answers.deviceAttributesAnswers, c.deviceAttributesAnswers);
   EXPECT_EQ(decoded.answers.synchronizedOutput, c.synchronizedOutput);
   EXPECT_EQ(decoded.answers.cursorVisible, c.cursorVisible);
+  EXPECT_EQ(decoded.answers.secondaryAttributes.view(), c.secondaryAttributes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -118,6 +120,11 @@ INSTANTIATE_TEST_SUITE_P(
                    .slot2 = XtermGreen,
                    .version = "tmux 3.3a",
                    .deviceAttributesAnswers = 1},
+        // DA2 ends as DA1 does, with '>' where DA1 has '?': it is no DA1 answer.
+        AnswerCase{.name = "SecondaryAttributesBeforeDeviceAttributes",
+                   .bytes = "\x1b[>85;95;0c\x1b[?1;2c",
+                   .deviceAttributesAnswers = 1,
+                   .secondaryAttributes = ">85;95;0"},
         AnswerCase{.name = "SynchronizedOutputReported",
                    .bytes = "\x1b[?2026;2$y\x1b[?62;22c",
                    .deviceAttributesAnswers = 1,

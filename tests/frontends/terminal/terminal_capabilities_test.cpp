@@ -76,9 +76,24 @@ QueryAnswers withPalette(ModeSupport synchronizedOutput = ModeSupport::NotAnswer
   return answers;
 }
 
+// A terminal's answers to XTVERSION, DA2 and DA1, beside its palette's.
+QueryAnswers identified(std::string_view version, std::string_view secondary, std::string_view primary) {
+  QueryAnswers answers = withPalette();
+  answers.version.assign(version);
+  answers.secondaryAttributes.assign(secondary);
+  answers.deviceAttributes.assign(primary);
+  return answers;
+}
+
+TerminalDescription recorded(TerminalDescription terminal) {
+  terminal.recorded = true;
+  return terminal;
+}
+
 TEST(ChooseCapabilities, TakesThePaletteOnlyWhereItWasSeenToWorkOrAskedFor) {
   const QueryAnswers none;
-  const QueryAnswers answered = withPalette();
+  const QueryAnswers answered = identified("XTerm(379)", ">41;379;0", "?64;1;2;6;9;15;16;17;18;21;22;28");
+  const QueryAnswers st = identified("", "", "?6");
   struct Case {  // NOLINT(clang-analyzer-optin.performance.Padding): a table, in reading order
     const char* name;
     ColourChoice choice;
@@ -87,13 +102,14 @@ TEST(ChooseCapabilities, TakesThePaletteOnlyWhereItWasSeenToWorkOrAskedFor) {
     PaletteCheck check;
     ColourDepth depth;
     PaletteControl palette;
+    bool redrawn = false;  // every cell drawn again after a palette change
   };
   const Case cases[] = {
       // xterm's entry promises 8 colours; its answer shows it has the 24-bit codes too.
       {"xterm took both colours", ColourChoice::Auto, described("xterm", 8), answered, PaletteCheck::Applied,
        ColourDepth::TrueColour, PaletteControl::Osc4},
-      {"st took only the first of two", ColourChoice::Auto, described("st-256color", 256), answered,
-       PaletteCheck::FirstOnly, ColourDepth::TrueColour, PaletteControl::Osc4},
+      {"st took only the first of two", ColourChoice::Auto, described("st-256color", 256), st, PaletteCheck::FirstOnly,
+       ColourDepth::TrueColour, PaletteControl::Osc4},
       {"a slot kept its colour", ColourChoice::Auto, described("xterm-256color", 256), answered,
        PaletteCheck::NotApplied, ColourDepth::TrueColour, PaletteControl::None},
       {"an answer without a check is not enough", ColourChoice::Auto, described("xterm-256color", 256), answered,
@@ -113,10 +129,19 @@ TEST(ChooseCapabilities, TakesThePaletteOnlyWhereItWasSeenToWorkOrAskedFor) {
        ColourDepth::Indexed16, PaletteControl::LinuxConsole},
       {"dumb never gets one", ColourChoice::Auto, described("dumb", -1), answered, PaletteCheck::Applied,
        ColourDepth::None, PaletteControl::None},
+      // A recording replays where the terminal's palette is not: the deepest direct form.
+      {"recorded where the palette works", ColourChoice::Auto, recorded(described("xterm", 8)), answered,
+       PaletteCheck::Applied, ColourDepth::TrueColour, PaletteControl::None},
+      {"recorded where 256 colours is all there is", ColourChoice::Auto, recorded(described("xterm-256color", 256)),
+       none, PaletteCheck::NotMade, ColourDepth::Indexed256, PaletteControl::None},
+      {"recorded in tmux 3.3", ColourChoice::Auto, recorded(described("tmux-256color", 256, "truecolor")),
+       withVersion("tmux 3.3a"), PaletteCheck::NotMade, ColourDepth::TrueColour, PaletteControl::None},
+      {"recorded, but --colour=palette", ColourChoice::Palette, recorded(described("xterm", 8)), answered,
+       PaletteCheck::Applied, ColourDepth::TrueColour, PaletteControl::Osc4},
       {"--colour=palette draws in the 16 slots", ColourChoice::Palette, described("dumb", -1), none,
-       PaletteCheck::NotMade, ColourDepth::Indexed16, PaletteControl::Osc4},
+       PaletteCheck::NotMade, ColourDepth::Indexed16, PaletteControl::Osc4, true},
       {"--colour=palette where the check found one colour a command", ColourChoice::Palette,
-       described("st-256color", 256), answered, PaletteCheck::FirstOnly, ColourDepth::TrueColour, PaletteControl::Osc4},
+       described("st-256color", 256), st, PaletteCheck::FirstOnly, ColourDepth::TrueColour, PaletteControl::Osc4},
       {"--colour=24bit", ColourChoice::TrueColour, described("xterm", 8), answered, PaletteCheck::NotMade,
        ColourDepth::TrueColour, PaletteControl::None},
       {"--colour=256", ColourChoice::Indexed256, described("xterm", 8), answered, PaletteCheck::NotMade,
@@ -138,7 +163,7 @@ TEST(ChooseCapabilities, TakesThePaletteOnlyWhereItWasSeenToWorkOrAskedFor) {
     // colour, and on a framebuffer a slot's colour shows only where it draws again.
     EXPECT_EQ(chosen.capabilities.brightSetsBold, c.terminal.term == "linux") << c.name;
     EXPECT_EQ(chosen.capabilities.cursorInCellColour, c.terminal.term == "linux") << c.name;
-    EXPECT_EQ(chosen.capabilities.paletteShowsOnRedraw, c.terminal.term == "linux") << c.name;
+    EXPECT_EQ(chosen.capabilities.paletteShowsOnRedraw, c.redrawn || c.terminal.term == "linux") << c.name;
     if (c.palette == PaletteControl::Osc4) {
       // Several colours a command only where nothing showed the terminal takes just one;
       // tmux takes all sixteen at once.
@@ -187,6 +212,48 @@ TEST(ChooseCapabilities, KeepsTheCursorHiddenOnlyWhereTheTerminalAnsweredItWas) 
   const size_t asked = queries.find("\x1b[?25$p");
   ASSERT_NE(asked, std::string::npos) << "DECRQM for mode 25 is among the start-up queries";
   EXPECT_LT(asked, queries.rfind("\x1b[c")) << "before DA1, whose answer ends the wait";
+}
+
+// What each terminal answered (measured under Xvfb, and xterm.js's own answers): only a
+// terminal known to draw a palette change in the cells it shows keeps them as they are;
+// any other that took the check's colours has every cell drawn again after each change.
+TEST(ChooseCapabilities, DrawsEveryCellAgainWhereTheTerminalIsNotKnownToRedrawForThePalette) {
+  struct Case {
+    const char* name;
+    QueryAnswers answers;
+    bool redrawn;
+  };
+  const Case cases[] = {
+      {"xterm", identified("XTerm(379)", ">41;379;0", "?64;1;2;6;9;15;16;17;18;21;22;28"), false},
+      {"xterm without XTVERSION", identified("", ">41;379;0", "?64;1;2"), false},
+      {"rxvt-unicode", identified("", ">85;95;0", "?1;2"), false},
+      {"st", identified("", "", "?6"), false},
+      {"mlterm", identified("", ">24;279;0", "?63;1;2;3;4;6;7;15;18;22;29"), false},
+      {"VTE (sakura)", identified("", ">65;7006;1", "?65;1;9"), false},
+      {"kitty", identified("kitty(0.26.5)", ">1;4000;26", "?62;"), false},
+      {"alacritty", identified("", ">0;1700;1", "?6"), false},
+      {"xterm.js", identified("", ">0;276;0", "?1;2"), false},
+      {"an unknown VT220", identified("", ">1;277;0", "?62;22"), true},
+      {"an unknown kind 0", identified("", ">0;136;0", "?6"), true},
+      {"a terminal that answers no DA2 and is no VT102", identified("", "", "?62;22"), true},
+  };
+  for (const Case& c : cases) {
+    const terminal::ColourDecision chosen = terminal::chooseCapabilities(
+        ColourChoice::Auto, described("xterm-256color", 256), c.answers, PaletteCheck::Applied);
+    EXPECT_EQ(chosen.capabilities.palette, PaletteControl::Osc4) << c.name;
+    EXPECT_EQ(chosen.capabilities.paletteShowsOnRedraw, c.redrawn) << c.name;
+    EXPECT_EQ(chosen.reason.find("drawn again") != std::string::npos, c.redrawn) << c.name << ": " << chosen.reason;
+    // --colour=palette draws the same way.
+    EXPECT_EQ(terminal::chooseCapabilities(ColourChoice::Palette, described("xterm-256color", 256), c.answers,
+                                           PaletteCheck::Applied)
+                  .capabilities.paletteShowsOnRedraw,
+              c.redrawn)
+        << c.name;
+  }
+  // Without the palette nothing is drawn for it.
+  EXPECT_FALSE(terminal::chooseCapabilities(ColourChoice::Auto, described("xterm-256color", 256),
+                                            identified("", ">1;277;0", "?62"), PaletteCheck::NotApplied)
+                   .capabilities.paletteShowsOnRedraw);
 }
 
 // xterm draws new slot colours only at its next screen update; the others draw at once.
