@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "frontends/terminal/key_decoder.h"
+#include "platform/text_mode.h"
 
 namespace {
 
@@ -57,6 +58,8 @@ struct AnswerCase {
   std::string version = {};
   unsigned deviceAttributesAnswers = 0;
   ModeSupport synchronizedOutput = ModeSupport::NotAnswered;
+  uint16_t cursorReportRow = 0;
+  uint16_t cursorReportColumn = 0;
 };
 
 void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.name; }
@@ -72,6 +75,8 @@ TEST_P(TerminalAnswers, AreRecordedAndNeverBecomeKeys) {
   EXPECT_EQ(decoded.answers.version.view(), c.version);
   EXPECT_EQ(decoded.answers.deviceAttributesAnswers, c.deviceAttributesAnswers);
   EXPECT_EQ(decoded.answers.synchronizedOutput, c.synchronizedOutput);
+  EXPECT_EQ(decoded.answers.cursorReportRow, c.cursorReportRow);
+  EXPECT_EQ(decoded.answers.cursorReportColumn, c.cursorReportColumn);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -122,7 +127,19 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{.name = "SynchronizedOutputUnknown",
                    .bytes = "\x1b[?2026;0$y",
                    .synchronizedOutput = ModeSupport::NotRecognised},
-        AnswerCase{.name = "OtherModesAndReportsAreNoKeysEither", .bytes = "\x1b[?1049;1$y\x1b[12;40R"},
+        AnswerCase{.name = "OtherModesAndReportsAreNoKeysEither",
+                   .bytes = "\x1b[?1049;1$y\x1b[12;40R",
+                   .cursorReportRow = 12,
+                   .cursorReportColumn = 40},
+        AnswerCase{.name = "CursorReportOfTheProbeThenDeviceAttributes",
+                   .bytes = "\x1b[24;4R\x1b[?64;1;2c",
+                   .deviceAttributesAnswers = 1,
+                   .cursorReportRow = 24,
+                   .cursorReportColumn = 4},
+        // On row 1 a report is shifted F3 as xterm sends it: the probe never asks there.
+        AnswerCase{.name = "ARowOneReportIsShiftedF3",
+                   .bytes = "\x1b[1;2R",
+                   .keys = {InputEvent::extended(static_cast<uint8_t>(platform::scan::F1 + 2))}},
         AnswerCase{.name = "AnAnswerCutShortByCancel", .bytes = "\x1b]4;1;rgb:cd\x18x", .keys = {chr('x')}},
         AnswerCase{.name = "AMalformedColourIsNoColour", .bytes = "\x1b]4;1;rgb:cdcdc/00/00\a\x1b]4;2;#cd0000\a"},
         AnswerCase{.name = "AnOverlongAnswerIsSwallowedWhole",

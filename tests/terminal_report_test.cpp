@@ -20,12 +20,15 @@ TEST(TerminalReport, ShowsTheAnswersTheCheckAndTheChoiceWithItsReason) {
   detection.firstAnswers.version.assign("XTerm(379)\x1b");
   detection.firstAnswers.deviceAttributesAnswers = 1;
   detection.firstAnswers.deviceAttributes.assign("?64;1;2");
+  detection.firstAnswers.cursorReportRow = 25;
+  detection.firstAnswers.cursorReportColumn = 4;  // xterm taking bytes as Latin-1
   detection.secondAnswers = detection.firstAnswers;
   detection.secondAnswers.slots[1] = terminal::sixteenBits(terminal::PaletteCheckColours[0]);
   detection.secondAnswers.slots[2] = terminal::sixteenBits(terminal::PaletteCheckColours[1]);
   detection.paletteCheck = terminal::PaletteCheck::Applied;
   detection.decision = terminal::chooseCapabilities(terminal::ColourChoice::Auto, detection.terminal,
                                                     detection.firstAnswers, detection.paletteCheck);
+  detection.encoding = terminal::chooseEncoding(detection.terminal, detection.firstAnswers);
   const std::string report = terminal::describeDetection(detection);
   for (const char* line : {
            "TERM: \"xterm\"\n",
@@ -39,6 +42,8 @@ TEST(TerminalReport, ShowsTheAnswersTheCheckAndTheChoiceWithItsReason) {
            "chosen palette commands: OSC 4\n",
            "palette colours per command: 7\n",
            "because: the terminal took two new palette colours in one command and answered with them\n",
+           "UTF-8: not decoded: a character of 3 bytes moved the cursor 3 columns, each byte taken as a character;"
+           " drawn in ASCII and DEC Special Graphics\n",
        }) {
     EXPECT_NE(report.find(line), std::string::npos) << line << "in:\n" << report;
   }

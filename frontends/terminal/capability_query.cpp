@@ -73,6 +73,9 @@ Detection detectCapabilities(int fd, ColourChoice choice, std::string& input, st
     }
   }
   detection.decision = chooseCapabilities(choice, detection.terminal, detection.firstAnswers, detection.paletteCheck);
+  detection.encoding = chooseEncoding(detection.terminal, detection.firstAnswers);
+  detection.decision.capabilities.utf8 = detection.encoding.utf8;
+  detection.decision.capabilities.decSpecialGraphics = detection.encoding.decSpecialGraphics;
   return detection;
 }
 

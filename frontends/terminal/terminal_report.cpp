@@ -137,6 +137,7 @@ std::string describeDetection(const Detection& detection) {
   }
   line(out, "chosen synchronized updates", chosen.synchronizedUpdates ? "yes" : "no");
   line(out, "because", detection.decision.reason);
+  line(out, "UTF-8", detection.encoding.reason);
   return out;
 }
 
