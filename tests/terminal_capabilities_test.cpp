@@ -236,12 +236,12 @@ TEST(ChooseEncoding, ByWhereTheProbesCharacterMovedTheCursorThenByTheLocale) {
     bool utf8;
   };
   const Case cases[] = {
-      {2, "C", true},                  // a UTF-8 xterm under LC_ALL=C
-      {2, "de_DE.ISO-8859-1", true},   // a UTF-8 terminal whatever the locale says
-      {4, "C", false},                 // xterm in Latin-1: three bytes, three characters
-      {4, "C.UTF-8", false},           // a locale that promises more than the terminal does
-      {3, "C", false},                 // a set of 94 shows A0h as nothing
-      {0, "C.UTF-8", true},            // no answer: the locale
+      {2, "C", true},                 // a UTF-8 xterm under LC_ALL=C
+      {2, "de_DE.ISO-8859-1", true},  // a UTF-8 terminal whatever the locale says
+      {4, "C", false},                // xterm in Latin-1: three bytes, three characters
+      {4, "C.UTF-8", false},          // a locale that promises more than the terminal does
+      {3, "C", false},                // a set of 94 shows A0h as nothing
+      {0, "C.UTF-8", true},           // no answer: the locale
       {0, "de_DE.ISO-8859-1", false},
       {0, "en_US", false},
       {0, "C", true},  // no answer and no codeset: as the show always assumed

@@ -42,7 +42,7 @@ TEST(TerminalReport, ShowsTheAnswersTheCheckAndTheChoiceWithItsReason) {
            "chosen palette commands: OSC 4\n",
            "palette colours per command: 7\n",
            "because: the terminal took two new palette colours in one command and answered with them\n",
-           "UTF-8: not decoded: a character of 3 bytes moved the cursor 3 columns, each byte taken as a character;"
+           "UTF-8: not decoded: a character of 3 bytes moved the cursor 3 columns, each byte taken as a character;",
            " drawn in ASCII and DEC Special Graphics\n",
        }) {
     EXPECT_NE(report.find(line), std::string::npos) << line << "in:\n" << report;

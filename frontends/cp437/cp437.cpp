@@ -53,14 +53,14 @@ static_assert(blanksAreThoseOfTheTable(), "showsBlank must name exactly the blan
 // The stand-ins' ASCII for 00h-1Fh and 80h-FFh, byte by byte; 20h-7Eh stand for themselves.
 constexpr std::string_view LowStandIns = " oov****#o#mfdd*><|!PS-|^v><L-^v";
 constexpr std::string_view HighStandIns =
-    "CueaaaaceeeiiiAA"    // 80h
-    "EaAooouuyOUcLYPf"    // 90h
-    "aiounNao?--//!<>"    // A0h
-    ".:#|++++++|+++++"    // B0h: shades, then box drawing
-    "++++-++++++++=++"    // C0h
+    "CueaaaaceeeiiiAA"   // 80h
+    "EaAooouuyOUcLYPf"   // 90h
+    "aiounNao?--//!<>"   // A0h
+    ".:#|++++++|+++++"   // B0h: shades, then box drawing
+    "++++-++++++++=++"   // C0h
     "+++++++++++#_||\""  // D0h: box drawing, then the blocks
-    "aBGnEsutOOOd8oen"    // E0h
-    "=+><()/~o..vn2# ";   // F0h
+    "aBGnEsutOOOd8oen"   // E0h
+    "=+><()/~o..vn2# ";  // F0h
 static_assert(LowStandIns.size() == 0x20 && HighStandIns.size() == 0x80);
 
 // The box drawing of B3h-DAh in DEC Special Graphics, by the arms each glyph has: double

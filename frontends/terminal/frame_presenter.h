@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Turns frames of the emulated screen into terminal output: colours from the DAC in the
 // form the terminal takes (its palette, 24-bit, 256 or 16 colours, or none), glyphs through
-// code page 437 (or its 7-bit stand-ins, where the terminal does not decode UTF-8), and only the cells, colours, palette slots and cursor moves that changed
-// since the last present. A one-line move of a block of rows goes out as the terminal's own
-// scroll, runs of blanks as erases where the terminal fills them with the background.
+// code page 437 (or its 7-bit stand-ins, where the terminal does not decode UTF-8), and only the cells, colours,
+// palette slots and cursor moves that changed since the last present. A one-line move of a block of rows goes out as
+// the terminal's own scroll, runs of blanks as erases where the terminal fills them with the background.
 #pragma once
 
 #include <array>

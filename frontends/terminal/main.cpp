@@ -100,9 +100,10 @@ int main(int argc, char** argv) {
   host.finish();
   if (!detection.encoding.utf8) {
     // After the show, so that the screen stays clean, in ASCII, which such a terminal shows.
-    std::fputs("quorbel: the terminal does not decode UTF-8: the show was drawn in 7-bit stand-ins"
-               " (quorbel --terminal-report tells why).\n",
-               stderr);
+    std::fputs(
+        "quorbel: the terminal does not decode UTF-8: the show was drawn in 7-bit stand-ins"
+        " (quorbel --terminal-report tells why).\n",
+        stderr);
   }
   frontend::reportFileFailure(Description.program, pc.dos(), outcome);
   return outcome.exitCode;

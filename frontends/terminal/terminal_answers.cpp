@@ -108,8 +108,7 @@ bool recordAnswer(const InputToken& token, QueryAnswers& answers) {
         answers.deviceAttributes.assign(body);
         return true;
       }
-      if (token.finalByte == 'R' && !token.truncated && !token.hasIntermediate &&
-          recordCursorReport(body, answers)) {
+      if (token.finalByte == 'R' && !token.truncated && !token.hasIntermediate && recordCursorReport(body, answers)) {
         return true;
       }
       if (token.finalByte == 'y' && body.starts_with("?") && body.back() == '$') {

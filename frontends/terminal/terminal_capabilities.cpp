@@ -170,7 +170,8 @@ EncodingDecision chooseEncoding(const TerminalDescription& terminal, const Query
     decision.reason = "not decoded: a character of 3 bytes moved the cursor " + std::to_string(column - 1) +
                       " columns, each byte taken as a character";
   } else {
-    const std::string unanswered = column == 0 ? "no cursor report" : "a cursor report of column " + std::to_string(column);
+    const std::string unanswered =
+        column == 0 ? "no cursor report" : "a cursor report of column " + std::to_string(column);
     switch (localeCodeset(terminal.locale)) {
       case LocaleCodeset::Utf8:
         decision.reason = "decoded, as " + locale + " says (" + unanswered + ")";

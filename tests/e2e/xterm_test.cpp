@@ -42,9 +42,8 @@ XtermRun runShowInXterm(const std::vector<std::string>& options, const std::stri
   directory.writeFile("Quorbel.dat", testing_support::crlfLines(60));
   const std::filesystem::path log = directory.path() / "sent";
   const std::filesystem::path status = directory.path() / "status";
-  const std::string command =
-      "LC_ALL=" + showLocale + " script -q -f -c '" + std::string(Program) + "' '" + log.string() + "'; echo $? > '" +
-      status.string() + "'";
+  const std::string command = "LC_ALL=" + showLocale + " script -q -f -c '" + std::string(Program) + "' '" +
+                              log.string() + "'; echo $? > '" + status.string() + "'";
   e2e::SpawnOptions spawn;
   spawn.directory = directory.path();
   spawn.setEnv = {{"DISPLAY", display.name()}, {"LC_ALL", xtermLocale}};
