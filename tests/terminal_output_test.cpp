@@ -738,9 +738,9 @@ TEST(PresentingWithoutUtf8, DrawsEveryByteAsItsSevenBitStandIn) {
     }
     if (graphics) {
       // The single lines, the medium shade and the symbols DEC has come out as on a VGA.
-      for (const uint8_t exact :
+      for (const int exact :
            {0xB3, 0xB4, 0xBF, 0xC0, 0xC1, 0xC2, 0xC3, 0xC4, 0xC5, 0xD9, 0xDA, 0xB1, 0xF1, 0xF8, 0xFA, 0xE3, 0x9C}) {
-        EXPECT_EQ(screen.cell(exact % 80, exact / 80).glyph, cp437::glyph(exact)) << int{exact};
+        EXPECT_EQ(screen.cell(exact % 80, exact / 80).glyph, cp437::glyph(static_cast<uint8_t>(exact))) << exact;
       }
     }
     screen.feed("\x1b[10;1Hq");
