@@ -272,7 +272,7 @@ TEST(ChooseEncoding, ByWhereTheProbesCharacterMovedTheCursorThenByTheLocale) {
 
 // The probe in libvterm, once decoding UTF-8 and once taking each byte as a character: its
 // answer, through the key decoder, chooses the encoding, and the probe leaves the screen
-// and the cursor as it found them.
+// as it found it. Echoed, it is no key either.
 TEST(EncodingProbe, TellsAUtf8TerminalFromOneThatIsNotAndLeavesTheScreenAsFound) {
   for (const bool utf8 : {true, false}) {
     testing_terminal::VtermScreen screen(80, 24, utf8);
@@ -297,8 +297,9 @@ TEST(EncodingProbe, TellsAUtf8TerminalFromOneThatIsNotAndLeavesTheScreenAsFound)
     }
     EXPECT_EQ(screen.cell(0, 0).glyph, "$");
     EXPECT_EQ(screen.cell(0, 1).glyph, "x");
-    EXPECT_EQ(screen.cursorColumn(), 1);
-    EXPECT_EQ(screen.cursorRow(), 1);
+    for (const char byte : probe) {
+      EXPECT_EQ(decoder.feed(static_cast<uint8_t>(byte)).count, 0) << "an echoed probe is no key";
+    }
   }
 }
 

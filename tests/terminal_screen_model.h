@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // A tiny terminal for tests: it understands exactly the sequences the terminal front end
-// may send (cursor position, saved and restored, colours in 24-bit, 256 and 16-colour SGR,
-// reset, clear, cursor visibility, scroll margins, line insert and delete, character erase,
-// palette slots set and reset in xterm's and the Linux console's forms, CR, LF, BEL, ASCII
-// as G0, the start-up queries) and records anything else as a fault, so a stray control
-// byte cannot hide. Indexed colours are looked up in its palette when a cell is read, as a
+// may send (cursor position, colours in 24-bit, 256 and 16-colour SGR, reset, clear, cursor
+// visibility, scroll margins, line insert and delete, character erase, palette slots set
+// and reset in xterm's and the Linux console's forms, CR, LF, BEL, ASCII as G0, the
+// start-up queries) and records anything else as a fault, so a stray control byte cannot
+// hide. Indexed colours are looked up in its palette when a cell is read, as a
 // terminal repaints them when a slot changes.
 #pragma once
 
@@ -14,7 +14,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <vector>
 
 #include "platform/emulated/frame.h"
@@ -257,9 +256,6 @@ class ScreenModel {
       const size_t end = bytes.find("\x1b\\", start + 2);
       return end == std::string::npos ? end : end + 2;
     }
-    if (bytes[start + 1] == '7' || bytes[start + 1] == '8') {
-      return start + 2;
-    }
     if (bytes[start + 1] == '(') {
       return start + 3 <= bytes.size() ? start + 3 : std::string::npos;
     }
@@ -272,16 +268,6 @@ class ScreenModel {
     }
     if (start + 1 < bytes.size() && bytes[start + 1] == ']') {
       return operatingSystemCommand(bytes, start + 2);
-    }
-    if (start + 1 < bytes.size() && (bytes[start + 1] == '7' || bytes[start + 1] == '8')) {
-      // DECSC and DECRC: the cursor's place and the colours kept, and put back.
-      if (bytes[start + 1] == '7') {
-        saved_ = {column_, row_, foreground_, background_};
-      } else {
-        std::tie(column_, row_, foreground_, background_) = saved_;
-        pendingWrap_ = false;
-      }
-      return start + 2;
     }
     if (start + 2 < bytes.size() && bytes[start + 1] == '(' && bytes[start + 2] == 'B') {
       return start + 3;  // ASCII as G0, as it always is here
@@ -532,7 +518,6 @@ class ScreenModel {
   int bells_ = 0;
   Ink foreground_;
   Ink background_;
-  std::tuple<int, int, Ink, Ink> saved_;
   std::vector<std::string> faults_;
   std::string pending_;
 };

@@ -55,16 +55,6 @@ void cursorForward(unsigned count, std::string& out) {
   out.push_back('C');
 }
 
-void saveCursor(std::string& out) {
-  out.push_back(Esc);
-  out.push_back('7');
-}
-
-void restoreCursor(std::string& out) {
-  out.push_back(Esc);
-  out.push_back('8');
-}
-
 void characterSetGraphics(bool graphics, std::string& out) {
   out.push_back(Esc);
   out.push_back('(');

@@ -57,10 +57,6 @@ void insertLines(unsigned count, std::string& out);
 void eraseCharacters(unsigned count, std::string& out);
 // From the cursor to the end of the screen, in the current colours.
 void eraseBelow(std::string& out);
-// DECSC and DECRC (ESC 7, ESC 8): the cursor's place and attributes kept, and put back
-// (xterm's ctlseqs: VT100).
-void saveCursor(std::string& out);
-void restoreCursor(std::string& out);
 // The G0 character set (SCS, ESC ( 0 and ESC ( B, xterm's ctlseqs: VT100): DEC Special
 // Graphics, whose 5Fh-7Eh are line drawing and symbols, or ASCII.
 void characterSetGraphics(bool graphics, std::string& out);

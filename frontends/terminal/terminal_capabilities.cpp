@@ -148,14 +148,13 @@ LocaleCodeset localeCodeset(std::string_view locale) {
 
 std::string encodingProbe() {
   std::string probe;
-  escape::saveCursor(probe);
   constexpr int FarBelow = 998;  // row 999, 1-based: the terminal's last row
   escape::cursorPosition(0, FarBelow, probe);
   probe += utf8::encode(EncodingProbeCharacter).view();
   escape::cursorPositionQuery(probe);
-  // Spaces, which every terminal has, over the most it can have written.
-  probe += "\r   ";
-  escape::restoreCursor(probe);
+  escape::cursorPosition(0, FarBelow, probe);
+  constexpr unsigned MostWritten = 3;
+  escape::eraseCharacters(MostWritten, probe);
   return probe;
 }
 

@@ -126,10 +126,11 @@ enum class LocaleCodeset : uint8_t { Unnamed, Utf8, Other };
 LocaleCodeset localeCodeset(std::string_view locale);
 
 // Whether the terminal decodes UTF-8, found by what it does: part of the first round, the
-// probe keeps the cursor (DECSC), writes EncodingProbeCharacter at the start of the bottom
-// row (CUP 999;1, which a terminal takes as its last row: there the report is never on
-// row 1, where it would read as a key, and on a shell's screen the cells are blank), asks
-// for the cursor's place (CPR), blanks the cells it wrote and puts the cursor back (DECRC).
+// probe writes EncodingProbeCharacter at the start of the bottom row (CUP 999;1, which a
+// terminal takes as its last row: there the report is never on row 1, where it would read
+// as a key, and on a shell's screen the cells are blank), asks for the cursor's place (CPR)
+// and erases the cells it wrote (ECH). Echoed by a terminal, none of it reads as a key; the
+// cursor is left there, where the show's start moves it anyway.
 std::string encodingProbe();
 // Braille's full cell, E2 A3 BF, of width 1 (Unicode's EastAsianWidth.txt: N): none of
 // its bytes is a C1 control in a terminal that takes each byte as a character, where the
