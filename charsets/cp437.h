@@ -27,4 +27,20 @@ std::optional<uint8_t> upperByteFor(char32_t codePoint);
 // becomes a control code. Nothing for a character the code page has no glyph for.
 std::optional<uint8_t> typedByteFor(char32_t codePoint);
 
+// What byte `character` is drawn as on a terminal that does not decode UTF-8 and takes
+// each byte as a character of its own 8-bit set. That set is not known (Latin-1 in xterm,
+// DEC's multinational set on a VT220, KOI8-R or another by the locale), and in the DEC and
+// ISO 2022 ones 80h-9Fh are C1 controls (xterm's ctlseqs, "C1 (8-Bit) Control
+// Characters"), so a stand-in is 7-bit: printable ASCII, or a character of DEC Special
+// Graphics (ESC ( 0, the VT100's line drawing set) where the terminal has it.
+struct StandIn {
+  char ascii;       // printable ASCII, 20h-7Eh: the nearest look-alike
+  char decGraphic;  // 5Fh-7Eh: the DEC Special Graphics character that shows it, or 0
+};
+StandIn standIn(uint8_t character);
+
+// The full block: where colours are used it is drawn as a blank in its foreground colour,
+// which shows exactly what the VGA shows, and needs no glyph at all.
+inline constexpr uint8_t FullBlock = 0xDB;
+
 }  // namespace cp437

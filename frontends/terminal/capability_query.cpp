@@ -81,6 +81,9 @@ Detection detectCapabilities(int fd, ColourChoice choice, std::string& input, st
   QueryAnswers known = detection.firstAnswers;
   known.secondaryAttributes = detection.secondAnswers.secondaryAttributes;
   detection.decision = chooseCapabilities(choice, detection.terminal, known, detection.paletteCheck);
+  detection.encoding = chooseEncoding(detection.terminal, detection.firstAnswers);
+  detection.decision.capabilities.utf8 = detection.encoding.utf8;
+  detection.decision.capabilities.decSpecialGraphics = detection.encoding.decSpecialGraphics;
   return detection;
 }
 

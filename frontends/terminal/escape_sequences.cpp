@@ -55,6 +55,12 @@ void cursorForward(unsigned count, std::string& out) {
   out.push_back('C');
 }
 
+void characterSetGraphics(bool graphics, std::string& out) {
+  out.push_back(Esc);
+  out.push_back('(');
+  out.push_back(graphics ? '0' : 'B');
+}
+
 void cursorHome(std::string& out) {
   out += Csi;
   out.push_back('H');
@@ -195,6 +201,11 @@ void paletteQuery(uint8_t slot, std::string& out) {
 void versionQuery(std::string& out) {
   out += Csi;
   out += ">0q";
+}
+
+void cursorPositionQuery(std::string& out) {
+  out += Csi;
+  out += "6n";
 }
 
 void deviceAttributesQuery(std::string& out) {

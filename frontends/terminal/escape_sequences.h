@@ -21,8 +21,9 @@ inline constexpr std::string_view St = "\x1b\\";  // string terminator
 
 // For a crash handler, which cannot build strings: CAN ends any sequence a frame was cut
 // off in, then the end of a synchronized update (CSI ? 2026 l), plain attributes
-// (CSI 0 m), the cursor shown (CSI ? 25 h) and a fresh line.
-inline constexpr std::string_view CrashRestore = "\x18\x1b[?2026l\x1b[0m\x1b[?25h\r\n";
+// (CSI 0 m), ASCII as the G0 character set again (ESC ( B, after DEC Special Graphics),
+// the cursor shown (CSI ? 25 h) and a fresh line.
+inline constexpr std::string_view CrashRestore = "\x18\x1b[?2026l\x1b[0m\x1b(B\x1b[?25h\r\n";
 
 void appendNumber(unsigned number, std::string& out);
 // CSI p1 ; p2 ; ... final
@@ -59,6 +60,9 @@ void insertLines(unsigned count, std::string& out);
 void eraseCharacters(unsigned count, std::string& out);
 // From the cursor to the end of the screen, in the current colours.
 void eraseBelow(std::string& out);
+// The G0 character set (SCS, ESC ( 0 and ESC ( B, xterm's ctlseqs: VT100): DEC Special
+// Graphics, whose 5Fh-7Eh are line drawing and symbols, or ASCII.
+void characterSetGraphics(bool graphics, std::string& out);
 
 // ---- Select graphic rendition ---------------------------------------------------------
 // One SGR sequence collected from parts: CSI p ; p ; ... m.
@@ -126,6 +130,10 @@ void deviceAttributesQuery(std::string& out);
 // DA2, CSI > c: answered as CSI > kind ; version ; other c, the kind a number of the
 // terminal's own (xterm's ctlseqs, "Send Device Attributes (Secondary DA)").
 void secondaryAttributesQuery(std::string& out);
+
+// DSR 6, CSI 6 n: answered with the cursor's place as CPR, CSI row ; column R (xterm's
+// ctlseqs, "Device Status Report").
+void cursorPositionQuery(std::string& out);
 // DECRQM for a private mode, CSI ? mode $ p: answered as CSI ? mode ; value $ y (0 not
 // recognised, 1 set, 2 reset, 3 and 4 permanently so), VT510 manual, DECRQM.
 void privateModeQuery(unsigned mode, std::string& out);

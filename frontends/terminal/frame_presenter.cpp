@@ -74,7 +74,7 @@ FramePresenter::Inks FramePresenter::inksFor(const platform::Frame& frame) const
 }
 
 FramePresenter::ShownCell FramePresenter::shownCell(const platform::Frame& frame, const Inks& inks, uint8_t column,
-                                                    uint8_t row, bool blinkOn) {
+                                                    uint8_t row, bool blinkOn) const {
   const uint8_t attribute = frame.attribute(column, row);
   const bool glyphShown = !platform::attributeBlinks(attribute) || blinkOn;
   const uint8_t character = glyphShown ? frame.character(column, row) : ' ';
@@ -83,7 +83,14 @@ FramePresenter::ShownCell FramePresenter::shownCell(const platform::Frame& frame
   if (cp437::showsBlank(character)) {
     return {' ', background, background};
   }
-  return {character, inks[platform::attributeForeground(attribute)], background};
+  const InkCode foreground = inks[platform::attributeForeground(attribute)];
+  // Without UTF-8 there is no full block to send, but a blank in its colour shows the same
+  // (not on the Linux console, whose backgrounds have no bright colours: console_codes(4)).
+  if (character == cp437::FullBlock && !capabilities_.utf8 && cellDepth() != ColourDepth::None &&
+      !capabilities_.brightSetsBold) {
+    return {' ', foreground, foreground};
+  }
+  return {character, foreground, background};
 }
 
 bool FramePresenter::blinkShows(const platform::Frame& frame) const {
@@ -471,6 +478,12 @@ void FramePresenter::draw(const platform::Frame& frame, std::string& out) {
     cursorColumn_ = 0;
     cursorRow_ = 0;
   }
+  if (graphicsSet_) {
+    // Between presents the terminal is left in ASCII: the way out, a suspend and any
+    // message written meanwhile find it so.
+    escape::characterSetGraphics(false, out);
+    graphicsSet_ = false;
+  }
   const bool cursorOnScreen = frame.cursorRow >= firstRow && frame.cursorRow - firstRow < shownRows();
   if (frame.cursorVisible() && cursorOnScreen) {
     moveTo(frame.cursorColumn, frame.cursorRow - firstRow, out);
@@ -546,11 +559,34 @@ int FramePresenter::drawCell(int index, std::string& out) {
     std::copy_n(wanted_.begin() + index, run, shown_.begin() + index);
     return run;  // the cursor stays where the erase began
   }
-  out += cp437::glyph(cell.glyph);
+  if (capabilities_.utf8) {
+    out += cp437::glyph(cell.glyph);
+  } else {
+    drawStandIn(cell.glyph, out);
+  }
   shown_[static_cast<size_t>(index)] = cell;
   // After the last column a terminal waits to wrap: where its cursor stands is unclear.
   cursorColumn_ = column + 1 < ScreenColumns ? column + 1 : Unknown;
   return 1;
+}
+
+void FramePresenter::drawStandIn(uint8_t character, std::string& out) {
+  const cp437::StandIn standIn = cp437::standIn(character);
+  if (capabilities_.decSpecialGraphics && standIn.decGraphic != 0) {
+    if (!graphicsSet_) {
+      escape::characterSetGraphics(true, out);
+      graphicsSet_ = true;
+    }
+    out.push_back(standIn.decGraphic);
+    return;
+  }
+  // DEC Special Graphics differs from ASCII only from 5Fh on (xterm's ctlseqs, VT100).
+  constexpr char FirstGraphic = 0x5F;
+  if (graphicsSet_ && standIn.ascii >= FirstGraphic) {
+    escape::characterSetGraphics(false, out);
+    graphicsSet_ = false;
+  }
+  out.push_back(standIn.ascii);
 }
 
 void FramePresenter::release(const platform::Frame& frame, std::string& out) {

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Turns frames of the emulated screen into terminal output: colours from the DAC in the
 // form the terminal takes (its palette, 24-bit, 256 or 16 colours, or none), glyphs through
-// code page 437, and only the cells, colours, palette slots and cursor moves that changed
-// since the last present. A one-line move of a block of rows goes out as the terminal's own
-// scroll, runs of blanks as erases where the terminal fills them with the background.
+// code page 437 (or its 7-bit stand-ins, where the terminal does not decode UTF-8), and only the cells, colours,
+// palette slots and cursor moves that changed since the last present. A one-line move of a block of rows goes out as
+// the terminal's own scroll, runs of blanks as erases where the terminal fills them with the background.
 #pragma once
 
 #include <array>
@@ -87,7 +87,7 @@ class FramePresenter {
   using Inks = std::array<InkCode, PaletteSlots>;
   // The ink of each of the 16 text colours in `frame`.
   Inks inksFor(const platform::Frame& frame) const;
-  static ShownCell shownCell(const platform::Frame& frame, const Inks& inks, uint8_t column, uint8_t row, bool blinkOn);
+  ShownCell shownCell(const platform::Frame& frame, const Inks& inks, uint8_t column, uint8_t row, bool blinkOn) const;
   // The first screen row the terminal shows: 1 on a 24-row terminal while the cursor stands
   // on row 25, as a real 24-row screen would have scrolled, else 0.
   uint8_t firstShownRow(const platform::Frame& frame) const;
@@ -102,6 +102,8 @@ class FramePresenter {
   // Draws the wanted cell at `index` (row by row), or the run of blanks it begins as one
   // erase; returns how many cells it drew.
   int drawCell(int index, std::string& out);
+  // A cell's glyph on a terminal that does not decode UTF-8.
+  void drawStandIn(uint8_t character, std::string& out);
   void presentTooSmall(std::string& out);
   void presentPalette(const platform::Frame& frame, std::string& out);
   void resetPalette(std::string& out);
@@ -148,6 +150,7 @@ class FramePresenter {
   InkCode background_ = 0;
   std::optional<bool> cursorVisible_;  // none: unknown
   bool cursorHiddenForDrawing_ = false;
+  bool graphicsSet_ = false;  // G0 is DEC Special Graphics: only ever within a present
   std::array<platform::Rgb8, PaletteSlots> paletteShown_{};
   bool paletteValid_ = false;    // paletteShown_ is what the terminal's slots hold
   bool paletteChanged_ = false;  // the terminal's slots are not the user's any more

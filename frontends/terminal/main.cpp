@@ -26,9 +26,10 @@ constexpr frontend::FrontEndDescription Description{
     .program = "quorbel",
     .summary = "Plays the Quorbel announcement show (80x25 VGA text mode) in this terminal.",
     .needs =
-        "The terminal: UTF-8, at least 80 columns and 24 rows (a smaller one is asked\n"
-        "to grow while the show waits), colours as deep as it tells. Ctrl-Z suspends\n"
-        "the show; the terminal is given back as it was on every way out.\n",
+        "The terminal: UTF-8 (one that does not decode it is drawn in 7-bit stand-ins),\n"
+        "at least 80 columns and 24 rows (a smaller one is asked to grow while the show\n"
+        "waits), colours as deep as it tells. Ctrl-Z suspends the show; the terminal is\n"
+        "given back as it was on every way out.\n",
     .cannotStart = "no terminal to play in (none controls the program, as under cron or a service)"};
 
 }  // namespace
@@ -98,6 +99,13 @@ int main(int argc, char** argv) {
   host.takeEarlyInput(pc, earlyInput);
   const platform::ProgramOutcome outcome = platform::runProgram(pc, &quorbel::programEntry);
   host.finish();
+  if (!detection.encoding.utf8) {
+    // After the show, so that the screen stays clean, in ASCII, which such a terminal shows.
+    std::fputs(
+        "quorbel: the terminal does not decode UTF-8: the show was drawn in 7-bit stand-ins"
+        " (quorbel --terminal-report tells why).\n",
+        stderr);
+  }
   frontend::reportFileFailure(Description.program, pc.dos(), outcome);
   return outcome.exitCode;
 }

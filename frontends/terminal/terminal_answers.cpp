@@ -49,6 +49,23 @@ bool recordPalette(std::string_view body, QueryAnswers& answers) {
   return any;
 }
 
+// CSI row ; column R, on a row below the first.
+bool recordCursorReport(std::string_view body, QueryAnswers& answers) {
+  const size_t separator = body.find(';');
+  if (separator == std::string_view::npos) {
+    return false;
+  }
+  const auto row = parseNumber(body.substr(0, separator));
+  const auto column = parseNumber(body.substr(separator + 1));
+  constexpr unsigned Largest = 0xFFFF;
+  if (!row || !column || *row < 2 || *row > Largest || *column > Largest) {
+    return false;
+  }
+  answers.cursorReportRow = static_cast<uint16_t>(*row);
+  answers.cursorReportColumn = static_cast<uint16_t>(*column);
+  return true;
+}
+
 ModeSupport modeSupport(unsigned value) {
   switch (value) {
     case 0:
@@ -94,6 +111,9 @@ bool recordAnswer(const InputToken& token, QueryAnswers& answers) {
       }
       if (token.finalByte == 'c' && body.starts_with(">")) {
         answers.secondaryAttributes.assign(body);
+        return true;
+      }
+      if (token.finalByte == 'R' && !token.truncated && !token.hasIntermediate && recordCursorReport(body, answers)) {
         return true;
       }
       if (token.finalByte == 'y' && body.starts_with("?") && body.back() == '$') {

@@ -45,6 +45,10 @@ struct QueryAnswers {
   unsigned deviceAttributesAnswers = 0;
   AnswerText deviceAttributes;     // the last DA1 answer's parameters, as "?64;1;2;6;22"
   AnswerText secondaryAttributes;  // DA2's parameters, as ">41;379;0"
+  // The last cursor position report (CPR, CSI row ; column R), 1-based; 0 before any. One
+  // on row 1 is no answer: CSI 1 ; 2 R is also shifted F3 (xterm's ctlseqs, under CPR).
+  uint16_t cursorReportRow = 0;
+  uint16_t cursorReportColumn = 0;
 
   bool paletteAnswered() const {
     for (const auto& slot : slots) {

@@ -5,10 +5,12 @@
 #include <term.h>
 
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <cstdlib>
 #include <utility>
 
+#include "charsets/utf8.h"
 #include "frontends/terminal/escape_sequences.h"
 
 namespace terminal {
@@ -97,6 +99,13 @@ TerminalDescription describeTerminalFromEnvironment() {
   terminal.tmux = !environment("TMUX").empty();
   terminal.gnuScreen = !environment("STY").empty();
   terminal.recorded = !environment("ASCIINEMA_REC").empty();
+  // setlocale(3): LC_ALL overrides LC_CTYPE, which overrides LANG.
+  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    terminal.locale = environment(name);
+    if (!terminal.locale.empty()) {
+      break;
+    }
+  }
   int error = 0;
   // fd -1: read the terminfo entry only, without touching the terminal.
   if (!terminal.term.empty() && setupterm(terminal.term.c_str(), -1, &error) == OK) {
@@ -139,8 +148,75 @@ std::string startupQueries() {
   escape::versionQuery(queries);
   escape::privateModeQuery(escape::SynchronizedUpdateMode, queries);
   escape::privateModeQuery(escape::CursorVisibleMode, queries);
+  queries += encodingProbe();
   escape::deviceAttributesQuery(queries);
   return queries;
+}
+
+LocaleCodeset localeCodeset(std::string_view locale) {
+  if (locale.empty() || locale == "C" || locale == "POSIX") {
+    return LocaleCodeset::Unnamed;
+  }
+  const size_t dot = locale.find('.');
+  if (dot == std::string_view::npos) {
+    return LocaleCodeset::Other;
+  }
+  std::string_view codeset = locale.substr(dot + 1);
+  codeset = codeset.substr(0, codeset.find('@'));
+  // glibc normalises the codeset's name by case, with or without the hyphen.
+  std::string folded;
+  for (const char character : codeset) {
+    if (character != '-') {
+      folded.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(character))));
+    }
+  }
+  return folded == "utf8" ? LocaleCodeset::Utf8 : LocaleCodeset::Other;
+}
+
+std::string encodingProbe() {
+  std::string probe;
+  constexpr int FarBelow = 998;  // row 999, 1-based: the terminal's last row
+  escape::cursorPosition(0, FarBelow, probe);
+  probe += utf8::encode(EncodingProbeCharacter).view();
+  escape::cursorPositionQuery(probe);
+  escape::cursorPosition(0, FarBelow, probe);
+  constexpr unsigned MostWritten = 3;
+  escape::eraseCharacters(MostWritten, probe);
+  return probe;
+}
+
+EncodingDecision chooseEncoding(const TerminalDescription& terminal, const QueryAnswers& answers) {
+  EncodingDecision decision;
+  const unsigned column = answers.cursorReportColumn;
+  const std::string locale = "the locale (\"" + terminal.locale + "\")";
+  if (column == 2) {
+    decision.reason = "decoded: a character of 3 bytes moved the cursor 1 column";
+  } else if (column == 3 || column == 4) {
+    decision.utf8 = false;
+    decision.reason = "not decoded: a character of 3 bytes moved the cursor " + std::to_string(column - 1) +
+                      " columns, each byte taken as a character";
+  } else {
+    const std::string unanswered =
+        column == 0 ? "no cursor report" : "a cursor report of column " + std::to_string(column);
+    switch (localeCodeset(terminal.locale)) {
+      case LocaleCodeset::Utf8:
+        decision.reason = "decoded, as " + locale + " says (" + unanswered + ")";
+        break;
+      case LocaleCodeset::Other:
+        decision.utf8 = false;
+        decision.reason = "not decoded, as " + locale + " says (" + unanswered + ")";
+        break;
+      case LocaleCodeset::Unnamed:
+        decision.reason = "taken as decoded: " + locale + " names no codeset (" + unanswered + ")";
+        break;
+    }
+  }
+  if (!decision.utf8) {
+    decision.decSpecialGraphics = answers.deviceAttributesAnswers > 0;
+    decision.reason += decision.decSpecialGraphics ? "; drawn in ASCII and DEC Special Graphics"
+                                                   : "; drawn in ASCII (no DA1 answer: DEC Special Graphics unknown)";
+  }
+  return decision;
 }
 
 std::string paletteCheckQueries() {

@@ -65,6 +65,11 @@ struct TerminalCapabilities {
   // The terminal answered at start that its cursor was hidden (DECRQM for mode 25): it is
   // left hidden at the way out. Where it did not answer, the cursor is shown.
   bool cursorHiddenAtStart = false;
+  // The terminal decodes UTF-8, so cells go out as code page 437's glyphs; otherwise as
+  // 7-bit stand-ins (cp437::standIn), and nothing else of 80h or above is sent.
+  bool utf8 = true;
+  // The stand-ins may use DEC Special Graphics (ESC ( 0).
+  bool decSpecialGraphics = false;
   friend bool operator==(const TerminalCapabilities&, const TerminalCapabilities&) = default;
 };
 
@@ -86,6 +91,7 @@ struct TerminalDescription {
   int colours = -1;                    // terminfo "colors"; -1 when absent
   bool directColour = false;           // terminfo "RGB" (ncurses) or "Tc" (tmux)
   bool backgroundColourErase = false;  // terminfo "bce"
+  std::string locale;                  // LC_ALL, LC_CTYPE or LANG: the first one set
 };
 TerminalDescription describeTerminalFromEnvironment();
 
@@ -120,6 +126,37 @@ std::string paletteCheckRestore(const QueryAnswers& first);
 // terminal's defaults.
 inline constexpr platform::Rgb8 PaletteCheckColours[2] = {{0xA9, 0x01, 0x02}, {0x01, 0xA9, 0x02}};
 PaletteCheck judgePaletteCheck(const QueryAnswers& second);
+
+// What a locale's name says of the encoding of characters: its codeset, between '.' and
+// any '@' ("C.UTF-8", "de_DE.utf8"). C and POSIX name none; another name without one
+// ("en_US", "de_DE@euro") stands for a set of 8 bits in glibc.
+enum class LocaleCodeset : uint8_t { Unnamed, Utf8, Other };
+LocaleCodeset localeCodeset(std::string_view locale);
+
+// Whether the terminal decodes UTF-8, found by what it does: part of the first round, the
+// probe writes EncodingProbeCharacter at the start of the bottom row (CUP 999;1, which a
+// terminal takes as its last row: there the report is never on row 1, where it would read
+// as a key, and on a shell's screen the cells are blank), asks for the cursor's place (CPR)
+// and erases the cells it wrote (ECH). Echoed by a terminal, none of it reads as a key; the
+// cursor is left there, where the show's start moves it anyway.
+std::string encodingProbe();
+// Braille's full cell, E2 A3 BF, of width 1 (Unicode's EastAsianWidth.txt: N): none of
+// its bytes is a C1 control in a terminal that takes each byte as a character, where the
+// three show as three (â £ ¿ in Latin-1), or two where A0h-FFh hold a set of 94.
+inline constexpr char32_t EncodingProbeCharacter = U'\u28FF';
+
+struct EncodingDecision {
+  bool utf8 = true;
+  bool decSpecialGraphics = false;
+  std::string reason;  // for the terminal report
+};
+// UTF-8 where the probe's character moved the cursor one column; stand-ins where it moved
+// two or three. Without such an answer the locale decides where it names a codeset, and
+// UTF-8 stays, as the show always assumed, where it names none: over a remote login to a
+// machine with no locale set the terminal is often UTF-8 all the same. The stand-ins use
+// DEC Special Graphics where the terminal answered DA1: every terminal of the VT100 family
+// has the set.
+EncodingDecision chooseEncoding(const TerminalDescription& terminal, const QueryAnswers& answers);
 
 // The capabilities chosen, and why, in a sentence for the terminal report.
 struct ColourDecision {

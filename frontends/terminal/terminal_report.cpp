@@ -173,6 +173,7 @@ std::string describeDetection(const Detection& detection) {
     line(out, "every cell drawn again after a palette change", chosen.paletteShowsOnRedraw ? "yes" : "no");
   }
   line(out, "because", detection.decision.reason);
+  line(out, "UTF-8", detection.encoding.reason);
   return out;
 }
 

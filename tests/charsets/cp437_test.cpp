@@ -85,3 +85,35 @@ TEST(Cp437, AgreesWithBothColumnsOfTheTableFile) {
 }
 
 }  // namespace
+
+// What a terminal that does not decode UTF-8 is shown instead: ASCII as itself, and for the
+// rest the nearest 7-bit look-alike, with DEC Special Graphics where it has the shape.
+TEST(Cp437StandIns, AreTheNearestSevenBitShapes) {
+  for (int byte = 0x20; byte < 0x7F; ++byte) {
+    const cp437::StandIn standIn = cp437::standIn(static_cast<uint8_t>(byte));
+    EXPECT_EQ(standIn.ascii, static_cast<char>(byte)) << byte;
+    EXPECT_EQ(standIn.decGraphic, 0) << byte;
+  }
+  struct Case {
+    uint8_t byte;
+    char ascii;
+    char decGraphic;
+  };
+  // The blanks stay blanks; single lines are DEC's own, double lines its single ones, the
+  // shades its checkerboard; the rest by look.
+  const Case cases[] = {
+      {0x00, ' ', 0},   {0xFF, ' ', 0},   {0xC4, '-', 'q'}, {0xB3, '|', 'x'}, {0xDA, '+', 'l'}, {0xBF, '+', 'k'},
+      {0xC0, '+', 'm'}, {0xD9, '+', 'j'}, {0xC3, '+', 't'}, {0xB4, '+', 'u'}, {0xC1, '+', 'v'}, {0xC2, '+', 'w'},
+      {0xC5, '+', 'n'}, {0xCD, '=', 'q'}, {0xBA, '|', 'x'}, {0xC9, '+', 'l'}, {0xBC, '+', 'j'}, {0xCC, '+', 't'},
+      {0xB9, '+', 'u'}, {0xCE, '+', 'n'}, {0xD5, '+', 'l'}, {0xB7, '+', 'k'}, {0xB0, '.', 'a'}, {0xB1, ':', 'a'},
+      {0xB2, '#', 'a'}, {0xDB, '#', 0},   {0xDC, '_', 0},   {0xDF, '"', 'o'}, {0xDD, '|', 0},   {0xDE, '|', 0},
+      {0xFE, '#', '`'}, {0xFA, '.', '~'}, {0xF8, 'o', 'f'}, {0xF1, '+', 'g'}, {0xE3, 'n', '{'}, {0x82, 'e', 0},
+      {0x8E, 'A', 0},   {0x9C, 'L', '}'}, {0xA8, '?', 0},   {0x01, 'o', 0},   {0x1B, '<', 0},   {0x1A, '>', 0},
+      {0x7F, '^', 0},
+  };
+  for (const Case& c : cases) {
+    const cp437::StandIn standIn = cp437::standIn(c.byte);
+    EXPECT_EQ(standIn.ascii, c.ascii) << int{c.byte};
+    EXPECT_EQ(standIn.decGraphic, c.decGraphic) << int{c.byte};
+  }
+}

@@ -2,9 +2,10 @@
 // A tiny terminal for tests: it understands exactly the sequences the terminal front end
 // may send (cursor position, colours in 24-bit, 256 and 16-colour SGR, reset, clear, cursor
 // visibility, scroll margins, line insert and delete, character erase, palette slots set
-// and reset in xterm's and the Linux console's forms, CR, LF, BEL) and records anything
-// else as a fault, so a stray control byte cannot hide. Indexed colours are looked up in
-// its palette when a cell is read, as a terminal repaints them when a slot changes.
+// and reset in xterm's and the Linux console's forms, CR, LF, BEL, ASCII as G0, the
+// start-up queries) and records anything else as a fault, so a stray control byte cannot
+// hide. Indexed colours are looked up in its palette when a cell is read, as a
+// terminal repaints them when a slot changes.
 #pragma once
 
 #include <algorithm>
@@ -255,6 +256,9 @@ class ScreenModel {
       const size_t end = bytes.find("\x1b\\", start + 2);
       return end == std::string::npos ? end : end + 2;
     }
+    if (bytes[start + 1] == '(') {
+      return start + 3 <= bytes.size() ? start + 3 : std::string::npos;
+    }
     return start + 1;
   }
 
@@ -264,6 +268,9 @@ class ScreenModel {
     }
     if (start + 1 < bytes.size() && bytes[start + 1] == ']') {
       return operatingSystemCommand(bytes, start + 2);
+    }
+    if (start + 2 < bytes.size() && bytes[start + 1] == '(' && bytes[start + 2] == 'B') {
+      return start + 3;  // ASCII as G0, as it always is here
     }
     faults_.emplace_back("escape without [ or ]");
     return start + 1;
@@ -449,7 +456,7 @@ class ScreenModel {
   // The start-up queries (DA1, XTVERSION, DECRQM), which change nothing on the screen: the
   // index after the one at `i`, or 0 when `i` begins none of them.
   static size_t query(std::string_view bytes, size_t i) {
-    for (const std::string_view asked : {"c", ">0q", "?2026$p", "?25$p"}) {
+    for (const std::string_view asked : {"c", ">0q", "?2026$p", "?25$p", "6n"}) {
       if (bytes.substr(i, asked.size()) == asked) {
         return i + asked.size();
       }

@@ -47,8 +47,8 @@ const VTermParserCallbacks Fallbacks = {
 
 }  // namespace
 
-VtermScreen::VtermScreen(int columns, int rows) : vterm_(vterm_new(rows, columns)) {
-  vterm_set_utf8(vterm_, 1);
+VtermScreen::VtermScreen(int columns, int rows, bool utf8) : vterm_(vterm_new(rows, columns)) {
+  vterm_set_utf8(vterm_, utf8 ? 1 : 0);
   screen_ = vterm_obtain_screen(vterm_);
   static const VTermScreenCallbacks callbacks = {
       .damage = nullptr,
@@ -80,6 +80,12 @@ VtermScreen::~VtermScreen() { vterm_free(vterm_); }
 void VtermScreen::feed(std::string_view bytes) {
   vterm_input_write(vterm_, bytes.data(), bytes.size());
   vterm_screen_flush_damage(screen_);
+}
+
+std::string VtermScreen::takeAnswers() {
+  std::string answers(vterm_output_get_buffer_current(vterm_), '\0');
+  answers.resize(vterm_output_read(vterm_, answers.data(), answers.size()));
+  return answers;
 }
 
 ModelCell VtermScreen::cell(int column, int row) const {

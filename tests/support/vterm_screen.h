@@ -18,12 +18,15 @@ namespace testing_terminal {
 
 class VtermScreen {
  public:
-  VtermScreen(int columns, int rows);
+  // `utf8` false: a terminal that takes each byte as a character (80h-9Fh as C1 controls).
+  VtermScreen(int columns, int rows, bool utf8 = true);
   ~VtermScreen();
   VtermScreen(const VtermScreen&) = delete;
   VtermScreen& operator=(const VtermScreen&) = delete;
 
   void feed(std::string_view bytes);
+  // What libvterm answered to the queries fed so far, taken once.
+  std::string takeAnswers();
 
   // A cell in the model's terms: a blank for an erased cell, no colour for the default.
   ModelCell cell(int column, int row) const;

@@ -104,6 +104,9 @@ INSTANTIATE_TEST_SUITE_P(
         SequenceCase{"LinuxConsolePaletteReset", [](std::string& o) { escape::linuxPaletteReset(o); }, "\x1b]R"},
         SequenceCase{"PaletteQuery", [](std::string& o) { escape::paletteQuery(1, o); }, "\x1b]4;1;?\x1b\\"},
         SequenceCase{"VersionQuery", [](std::string& o) { escape::versionQuery(o); }, "\x1b[>0q"},
+        SequenceCase{"CursorPositionQuery", [](std::string& o) { escape::cursorPositionQuery(o); }, "\x1b[6n"},
+        SequenceCase{"GraphicsCharacterSet", [](std::string& o) { escape::characterSetGraphics(true, o); }, "\x1b(0"},
+        SequenceCase{"AsciiCharacterSet", [](std::string& o) { escape::characterSetGraphics(false, o); }, "\x1b(B"},
         SequenceCase{"DeviceAttributesQuery", [](std::string& o) { escape::deviceAttributesQuery(o); }, "\x1b[c"},
         SequenceCase{"SecondaryAttributesQuery", [](std::string& o) { escape::secondaryAttributesQuery(o); },
                      "\x1b[>c"},
@@ -116,6 +119,7 @@ TEST(EscapeSequences, CrashRestoreSaysWhatTheBuildersSay) {
   std::string built = "\x18";
   escape::synchronizedUpdate(false, built);
   escape::resetAttributes(built);
+  escape::characterSetGraphics(false, built);
   escape::cursorVisible(true, built);
   built += "\r\n";
   EXPECT_EQ(escape::CrashRestore, built);

@@ -13,6 +13,7 @@
 
 #include "frontends/terminal/key_decoder.h"
 #include "frontends/terminal/terminal_capabilities.h"
+#include "platform/text_mode.h"
 
 namespace {
 
@@ -60,6 +61,8 @@ struct AnswerCase {
   ModeSupport synchronizedOutput = ModeSupport::NotAnswered;
   ModeSupport cursorVisible = ModeSupport::NotAnswered;
   std::string secondaryAttributes = {};
+  uint16_t cursorReportRow = 0;
+  uint16_t cursorReportColumn = 0;
 };
 
 void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.name; }
@@ -77,6 +80,8 @@ TEST_P(TerminalAnswers, AreRecordedAndNeverBecomeKeys) {
   EXPECT_EQ(decoded.answers.synchronizedOutput, c.synchronizedOutput);
   EXPECT_EQ(decoded.answers.cursorVisible, c.cursorVisible);
   EXPECT_EQ(decoded.answers.secondaryAttributes.view(), c.secondaryAttributes);
+  EXPECT_EQ(decoded.answers.cursorReportRow, c.cursorReportRow);
+  EXPECT_EQ(decoded.answers.cursorReportColumn, c.cursorReportColumn);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -143,7 +148,19 @@ INSTANTIATE_TEST_SUITE_P(
                    .cursorVisible = ModeSupport::Set},
         AnswerCase{.name = "CursorModeUnknown", .bytes = "\x1b[?25;0$y", .cursorVisible = ModeSupport::NotRecognised},
         AnswerCase{.name = "CursorModeWithoutAValueIsNoAnswer", .bytes = "\x1b[?25$y"},
-        AnswerCase{.name = "OtherModesAndReportsAreNoKeysEither", .bytes = "\x1b[?1049;1$y\x1b[12;40R"},
+        AnswerCase{.name = "OtherModesAndReportsAreNoKeysEither",
+                   .bytes = "\x1b[?1049;1$y\x1b[12;40R",
+                   .cursorReportRow = 12,
+                   .cursorReportColumn = 40},
+        AnswerCase{.name = "CursorReportOfTheProbeThenDeviceAttributes",
+                   .bytes = "\x1b[24;4R\x1b[?64;1;2c",
+                   .deviceAttributesAnswers = 1,
+                   .cursorReportRow = 24,
+                   .cursorReportColumn = 4},
+        // On row 1 a report is shifted F3 as xterm sends it: the probe never asks there.
+        AnswerCase{.name = "ARowOneReportIsShiftedF3",
+                   .bytes = "\x1b[1;2R",
+                   .keys = {InputEvent::extended(static_cast<uint8_t>(platform::scan::F1 + 2))}},
         AnswerCase{.name = "AnAnswerCutShortByCancel", .bytes = "\x1b]4;1;rgb:cd\x18x", .keys = {chr('x')}},
         AnswerCase{.name = "AMalformedColourIsNoColour", .bytes = "\x1b]4;1;rgb:cdcdc/00/00\a\x1b]4;2;#cd0000\a"},
         AnswerCase{.name = "AnOverlongAnswerIsSwallowedWhole",

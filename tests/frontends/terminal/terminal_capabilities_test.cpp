@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "frontends/terminal/colour_mapping.h"
+#include "frontends/terminal/key_decoder.h"
+#include "tests/support/vterm_screen.h"
 
 namespace {
-
 using terminal::ColourChoice;
 using terminal::ColourDepth;
 using terminal::ModeSupport;
@@ -293,6 +295,101 @@ TEST(NeedsQueries, AsksEveryTerminalButTheLinuxConsoleAndDumbOnes) {
   EXPECT_FALSE(terminal::needsQueries(described("", 0)));
   EXPECT_TRUE(terminal::needsQueries(described("xterm", 8)));
   EXPECT_TRUE(terminal::needsQueries(described("screen", 8)));
+}
+
+TEST(LocaleCodeset, IsWhatTheNameSaysAfterItsDot) {
+  using terminal::LocaleCodeset;
+  const std::pair<const char*, LocaleCodeset> cases[] = {
+      {"", LocaleCodeset::Unnamed},
+      {"C", LocaleCodeset::Unnamed},
+      {"POSIX", LocaleCodeset::Unnamed},
+      {"C.UTF-8", LocaleCodeset::Utf8},
+      {"en_GB.utf8", LocaleCodeset::Utf8},
+      {"sr_RS.UTF-8@latin", LocaleCodeset::Utf8},
+      {"de_DE.ISO-8859-1", LocaleCodeset::Other},
+      {"ru_RU.KOI8-R", LocaleCodeset::Other},
+      {"en_US", LocaleCodeset::Other},  // glibc: ISO-8859-1
+      {"de_DE@euro", LocaleCodeset::Other},
+  };
+  for (const auto& [name, codeset] : cases) {
+    EXPECT_EQ(terminal::localeCodeset(name), codeset) << name;
+  }
+}
+
+// The probe's answer wins over the locale; without one, a locale that names a codeset
+// decides, and one that names none keeps UTF-8.
+TEST(ChooseEncoding, ByWhereTheProbesCharacterMovedTheCursorThenByTheLocale) {
+  struct Case {
+    uint16_t column;  // of the cursor report after the probe, 0 for none
+    const char* locale;
+    bool utf8;
+  };
+  const Case cases[] = {
+      {2, "C", true},                 // a UTF-8 xterm under LC_ALL=C
+      {2, "de_DE.ISO-8859-1", true},  // a UTF-8 terminal whatever the locale says
+      {4, "C", false},                // xterm in Latin-1: three bytes, three characters
+      {4, "C.UTF-8", false},          // a locale that promises more than the terminal does
+      {3, "C", false},                // a set of 94 shows A0h as nothing
+      {0, "C.UTF-8", true},           // no answer: the locale
+      {0, "de_DE.ISO-8859-1", false},
+      {0, "en_US", false},
+      {0, "C", true},  // no answer and no codeset: as the show always assumed
+      {0, "", true},
+      {1, "POSIX", true},  // an answer that fits neither is none
+      {5, "ru_RU.KOI8-R", false},
+  };
+  for (const Case& c : cases) {
+    TerminalDescription terminal = described("xterm", 8);
+    terminal.locale = c.locale;
+    QueryAnswers answers;
+    answers.deviceAttributesAnswers = 1;
+    if (c.column != 0) {
+      answers.cursorReportRow = 24;
+      answers.cursorReportColumn = c.column;
+    }
+    const terminal::EncodingDecision decision = terminal::chooseEncoding(terminal, answers);
+    EXPECT_EQ(decision.utf8, c.utf8) << c.column << " " << c.locale << ": " << decision.reason;
+    EXPECT_EQ(decision.decSpecialGraphics, !c.utf8) << "a terminal that answers DA1 has DEC Special Graphics";
+  }
+  // Where nothing answered, not even DA1, the stand-ins keep to ASCII.
+  TerminalDescription latin1 = described("vt100", -1);
+  latin1.locale = "de_DE.ISO-8859-1";
+  const terminal::EncodingDecision silent = terminal::chooseEncoding(latin1, {});
+  EXPECT_FALSE(silent.utf8);
+  EXPECT_FALSE(silent.decSpecialGraphics);
+}
+
+// The probe in libvterm, once decoding UTF-8 and once taking each byte as a character: its
+// answer, through the key decoder, chooses the encoding, and the probe leaves the screen
+// as it found it. Echoed, it is no key either.
+TEST(EncodingProbe, TellsAUtf8TerminalFromOneThatIsNotAndLeavesTheScreenAsFound) {
+  for (const bool utf8 : {true, false}) {
+    testing_terminal::VtermScreen screen(80, 24, utf8);
+    screen.feed("$ quorbel\r\nx");
+    const std::string probe = terminal::encodingProbe();
+    for (const char byte : probe) {
+      const auto value = static_cast<unsigned char>(byte);
+      EXPECT_FALSE(value >= 0x80 && value < 0xA0) << "no C1 control for a terminal that is not UTF-8";
+    }
+    screen.feed(probe);
+    terminal::KeyDecoder decoder;
+    for (const char byte : screen.takeAnswers()) {
+      EXPECT_EQ(decoder.feed(static_cast<uint8_t>(byte)).count, 0) << "the answer is no key";
+    }
+    EXPECT_EQ(decoder.answers().cursorReportRow, 24);
+    TerminalDescription terminal = described("xterm", 8);
+    terminal.locale = "C";
+    EXPECT_EQ(terminal::chooseEncoding(terminal, decoder.answers()).utf8, utf8);
+    EXPECT_TRUE(screen.unrecognised().empty()) << screen.unrecognised().front();
+    for (int column = 0; column < 4; ++column) {
+      EXPECT_EQ(screen.cell(column, 23).glyph, " ") << column;
+    }
+    EXPECT_EQ(screen.cell(0, 0).glyph, "$");
+    EXPECT_EQ(screen.cell(0, 1).glyph, "x");
+    for (const char byte : probe) {
+      EXPECT_EQ(decoder.feed(static_cast<uint8_t>(byte)).count, 0) << "an echoed probe is no key";
+    }
+  }
 }
 
 TEST(ParseColourChoice, KnowsTheSixNamesAndNothingElse) {

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 #include <optional>
 #include <string>
 
+#include "charsets/cp437.h"
 #include "frontends/terminal/escape_sequences.h"
 #include "frontends/terminal/frame_presenter.h"
 #include "frontends/terminal/signal_handling.h"
@@ -808,6 +810,68 @@ TEST_P(PresentingUpdates, AClearErasesInTheBackgroundWhereTheTerminalFillsWithIt
 
 INSTANTIATE_TEST_SUITE_P(BackgroundColourErase, PresentingUpdates, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& param) { return param.param ? "Bce" : "NoBce"; });
+
+// ---- A terminal that does not decode UTF-8 ---------------------------------------------
+
+// What DEC Special Graphics shows for each character the stand-ins use (xterm's ctlseqs
+// and the VT100 User Guide, table 3-9), as libvterm names it: its less and greater than or
+// equal are the slanted ones.
+const std::map<char, std::string> DecGraphicShapes = {
+    {'`', "\u25C6"}, {'a', "\u2592"}, {'f', "\u00B0"}, {'g', "\u00B1"}, {'j', "\u2518"}, {'k', "\u2510"},
+    {'l', "\u250C"}, {'m', "\u2514"}, {'n', "\u253C"}, {'o', "\u23BA"}, {'q', "\u2500"}, {'t', "\u251C"},
+    {'u', "\u2524"}, {'v', "\u2534"}, {'w', "\u252C"}, {'x', "\u2502"}, {'y', "\u2A7D"}, {'z', "\u2A7E"},
+    {'{', "\u03C0"}, {'}', "\u00A3"}, {'~', "\u00B7"},
+};
+
+// Every byte of the code page, white on blue, in libvterm taking each byte as a character:
+// nothing of 80h or above is sent, each cell shows its stand-in (the shapes the VGA has
+// where DEC Special Graphics has them too), and ASCII is selected again after the present.
+TEST(PresentingWithoutUtf8, DrawsEveryByteAsItsSevenBitStandIn) {
+  for (const bool graphics : {true, false}) {
+    SCOPED_TRACE(graphics ? "with DEC Special Graphics" : "in ASCII alone");
+    TerminalCapabilities capabilities;
+    capabilities.utf8 = false;
+    capabilities.decSpecialGraphics = graphics;
+    platform::EmulatedPc pc;
+    constexpr uint8_t WhiteOnBlue = 0x1F;
+    for (int byte = 0; byte < 256; ++byte) {
+      pc.adapter().putCell(static_cast<uint8_t>(byte % 80), static_cast<uint8_t>(byte / 80), static_cast<uint8_t>(byte),
+                           WhiteOnBlue);
+    }
+    FramePresenter presenter({80, 25}, capabilities);
+    std::string out;
+    presenter.present(platform::captureFrame(pc), out);
+    for (const char byte : out) {
+      ASSERT_LT(static_cast<unsigned char>(byte), 0x80u);
+    }
+    EXPECT_EQ(out.find("\x1b("), graphics ? out.find("\x1b(0") : std::string::npos);
+    testing_terminal::VtermScreen screen(80, 25, false);
+    screen.feed(out);
+    EXPECT_TRUE(screen.unrecognised().empty()) << screen.unrecognised().front();
+    for (int byte = 0; byte < 256; ++byte) {
+      const testing_terminal::ModelCell cell = screen.cell(byte % 80, byte / 80);
+      const cp437::StandIn standIn = cp437::standIn(static_cast<uint8_t>(byte));
+      if (byte == cp437::FullBlock) {
+        // A blank in the block's colour shows just what the block does.
+        EXPECT_EQ(cell.glyph, " ");
+        EXPECT_EQ(cell.background, White);
+      } else if (graphics && standIn.decGraphic != 0) {
+        EXPECT_EQ(cell.glyph, DecGraphicShapes.at(standIn.decGraphic)) << byte;
+      } else {
+        EXPECT_EQ(cell.glyph, std::string(1, standIn.ascii)) << byte;
+      }
+    }
+    if (graphics) {
+      // The single lines, the medium shade and the symbols DEC has come out as on a VGA.
+      for (const int exact :
+           {0xB3, 0xB4, 0xBF, 0xC0, 0xC1, 0xC2, 0xC3, 0xC4, 0xC5, 0xD9, 0xDA, 0xB1, 0xF1, 0xF8, 0xFA, 0xE3, 0x9C}) {
+        EXPECT_EQ(screen.cell(exact % 80, exact / 80).glyph, cp437::glyph(static_cast<uint8_t>(exact))) << exact;
+      }
+    }
+    screen.feed("\x1b[10;1Hq");
+    EXPECT_EQ(screen.cell(0, 9).glyph, "q") << "ASCII again after the present";
+  }
+}
 
 // ---- Blink ----------------------------------------------------------------------------
 

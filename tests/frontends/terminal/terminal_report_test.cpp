@@ -23,6 +23,8 @@ TEST(TerminalReport, ShowsTheAnswersTheCheckAndTheChoiceWithItsReason) {
   detection.firstAnswers.version.assign("XTerm(379)\x1b");
   detection.firstAnswers.deviceAttributesAnswers = 1;
   detection.firstAnswers.deviceAttributes.assign("?64;1;2");
+  detection.firstAnswers.cursorReportRow = 25;
+  detection.firstAnswers.cursorReportColumn = 4;  // xterm taking bytes as Latin-1
   detection.secondAnswers = detection.firstAnswers;
   detection.secondAnswers.slots[1] = terminal::sixteenBits(terminal::PaletteCheckColours[0]);
   detection.secondAnswers.slots[2] = terminal::sixteenBits(terminal::PaletteCheckColours[1]);
@@ -30,19 +32,26 @@ TEST(TerminalReport, ShowsTheAnswersTheCheckAndTheChoiceWithItsReason) {
   detection.paletteCheck = terminal::PaletteCheck::Applied;
   detection.decision = terminal::chooseCapabilities(terminal::ColourChoice::Auto, detection.terminal,
                                                     detection.firstAnswers, detection.paletteCheck);
+  detection.encoding = terminal::chooseEncoding(detection.terminal, detection.firstAnswers);
   const std::string report = terminal::describeDetection(detection);
   for (const char* line : {
-           "TERM: \"xterm\"\n", "terminfo colors: 8\n",
+           "TERM: \"xterm\"\n",
+           "terminfo colors: 8\n",
            "version (XTVERSION): \"XTerm(379)\\x1b\"\n",  // a control byte never reaches the terminal raw
-           "device attributes (DA1): \"?64;1;2\"\n", "palette slot 1: rgb:cdcd/0000/0000\n",
+           "device attributes (DA1): \"?64;1;2\"\n",
+           "palette slot 1: rgb:cdcd/0000/0000\n",
            "palette check: both new colours taken\n",
            "palette slots 1 and 2 read back: rgb:a9a9/0101/0202, rgb:0101/a9a9/0202\n",
-           "secondary attributes (DA2): \">41;379;0\"\n", "every cell drawn again after a palette change: no\n",
+           "secondary attributes (DA2): \">41;379;0\"\n",
+           "every cell drawn again after a palette change: no\n",
            "colours during the show: 16 colours, the palette following the VGA's\n",
-           "colours on the way out: 24-bit colour\n", "chosen palette commands: OSC 4\n",
+           "colours on the way out: 24-bit colour\n",
+           "chosen palette commands: OSC 4\n",
            "palette colours per command: 7\n",
            "because: the terminal took two new palette colours in one command and answered\n",
            "\n  with them\n",  // the reason goes on, indented, on the next line
+           "UTF-8: not decoded: a character of 3 bytes moved the cursor 3 columns, each byte\n",
+           "\n  taken as a character; drawn in ASCII and DEC Special Graphics\n",
        }) {
     EXPECT_NE(report.find(line), std::string::npos) << line << "in:\n" << report;
   }
