@@ -39,7 +39,11 @@ using terminal::TerminalCapabilities;
 struct Form {
   const char* name;
   const char* argument;
-  TerminalCapabilities capabilities;  // what the argument gives on xterm-256color
+  TerminalCapabilities capabilities;  // what the argument gives on `term`
+  const char* term = "xterm-256color";
+  // The program asks this terminal what it can do (not the Linux console): the harness
+  // answers DA1 as the terminal would.
+  bool queried = true;
 };
 struct Link {
   const char* name;
@@ -109,6 +113,7 @@ struct ScheduleResult {
   int titleStepsSeen = 0;          // steps of the title's fade-in a person saw
   std::vector<bool> seenComplete;  // by wait: whether its screen stood complete at some time
   double wallOverSchedule = 0;
+  double wallSeconds = 0;
   double cpuOverWall = 0;
   long peakKb = 0;  // VmHWM
 };
@@ -131,6 +136,26 @@ constexpr std::array<size_t, 3> PictureWaits{0, 2, 3};
 // Every terminal answers DA1, which ends the program's wait for its start-up queries'
 // answers; a reader that answered nothing would cost the show that wait's whole timeout.
 constexpr const char* DeviceAttributes = "\x1b[?62c";
+
+// What the complete screens of the key waits cost, each drawn on a blank terminal: a link
+// must carry at least that for every picture to stand complete at its wait.
+size_t waitScreenBytes(const Screens& screens) {
+  size_t bytes = 0;
+  for (size_t stage = 0; stage < Answers.size(); ++stage) {
+    bytes += screens[stage].bytes;
+  }
+  return bytes;
+}
+
+// The shortest a show with its keys typed ahead can take on a link: its designed schedule,
+// or the time the link needs for the waits' complete screens where that is longer.
+double linkFloorSeconds(const Screens& screens, size_t bytesPerSecond) {
+  const double schedule = static_cast<double>(screens.back().micros) / 1e6;
+  if (bytesPerSecond == 0) {
+    return schedule;
+  }
+  return std::max(schedule, static_cast<double>(waitScreenBytes(screens)) / static_cast<double>(bytesPerSecond));
+}
 
 // Shows started side by side: a pseudo-terminal opened while another show forks would
 // leak into that show's program. Nor does a show start while a key is being timed: the
@@ -194,7 +219,7 @@ class ShowInRelay {
                                                            const std::string& directory) {
     const std::lock_guard<std::shared_mutex> lock(starting);
     return std::make_unique<testing_terminal::PtyRelay>(program, std::vector<std::string>{form.argument}, directory,
-                                                        "xterm-256color", true);
+                                                        form.term, true);
   }
 };
 
@@ -207,7 +232,9 @@ ScheduleResult runOnSchedule(const std::string& program, const std::string& text
   while (relay.bytesReceived() == 0 && show.open() && !show.pastDeadline()) {
     show.pump();
   }
-  relay.type(DeviceAttributes);
+  if (form.queried) {
+    relay.type(DeviceAttributes);
+  }
   for (const char* answer : Answers) {
     relay.type(answer);
   }
@@ -257,6 +284,7 @@ ScheduleResult runOnSchedule(const std::string& program, const std::string& text
   result.complete = !show.open() && relay.exitCode() == 0;
   result.bytes = relay.bytesReceived();
   result.seenComplete = seen;
+  result.wallSeconds = wall;
   result.wallOverSchedule = wall / (static_cast<double>(expected.back().micros) / 1e6);
   const rusage& usage = relay.usage();
   const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
@@ -392,8 +420,9 @@ int main(int argc, char** argv) {
   }
   std::ifstream file(argv[2], std::ios::binary);
   const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
-  const int showsWithWaits = argc > 4 ? std::max(1, std::atoi(argv[4])) : 200;
+  // 0 runs or 0 shows with waits leave that part out.
+  const int runs = argc > 3 ? std::max(0, std::atoi(argv[3])) : 5;
+  const int showsWithWaits = argc > 4 ? std::max(0, std::atoi(argv[4])) : 200;
   // One show fewer than the processors: every show and the thread reading it find one
   // free. With more, a woken reader (or the kernel's worker carrying a key to the
   // program) can wait behind another show's start or end, and the figures would measure
@@ -404,56 +433,75 @@ int main(int argc, char** argv) {
       {"palette", "--colour=palette", {ColourDepth::Indexed256, PaletteControl::Osc4, true}},
       {"24bit", "--colour=24bit", {ColourDepth::TrueColour, PaletteControl::None, true}},
   };
+  // TERM=linux as the program takes it: the terminfo entry's 8 colours and bce, the
+  // console's palette commands, no queries.
+  TerminalCapabilities linuxConsole{ColourDepth::Indexed16, PaletteControl::LinuxConsole, true};
+  linuxConsole.brightSetsBold = true;
+  linuxConsole.cursorInCellColour = true;
+  linuxConsole.paletteShowsOnRedraw = true;
+  const Form slowForms[] = {forms[0], forms[1], {"TERM=linux", "--colour=auto", linuxConsole, "linux", false}};
   std::vector<Screens> expected;
   for (const Form& form : forms) {
     expected.push_back(testing_support::screensAtTheWaits(form.capabilities, text));
   }
+  std::vector<Screens> slowExpected(expected);
+  slowExpected.push_back(testing_support::screensAtTheWaits(slowForms[2].capabilities, text));
   const std::string program = std::filesystem::absolute(argv[1]).string();
 
-  std::printf(
-      "Keys typed ahead, so the show never waits; local link, %d runs each, min / median / max "
-      "(load average before: %s):\n\n",
-      runs, loadAverage().c_str());
-  std::printf(
-      "| form | bytes per show | CPU / wall | wall / schedule | peak RSS, VmHWM (KB) |\n|---|---|---|---|---|\n");
-  for (size_t f = 0; f < std::size(forms); ++f) {
-    std::vector<double> cpu;
-    std::vector<double> lateness;
-    std::vector<double> peak;
-    size_t bytes = 0;
-    int incomplete = 0;
-    for (int run = 0; run < runs; ++run) {
-      const ScheduleResult r = runOnSchedule(program, text, forms[f], expected[f], {"local", 0});
-      if (!r.complete) {
-        ++incomplete;  // left out of the figures
-        continue;
+  if (runs > 0) {
+    std::printf(
+        "Keys typed ahead, so the show never waits; local link, %d runs each, min / median / max "
+        "(load average before: %s):\n\n",
+        runs, loadAverage().c_str());
+    std::printf(
+        "| form | bytes per show | CPU / wall | wall / schedule | peak RSS, VmHWM (KB) |\n|---|---|---|---|---|\n");
+    for (size_t f = 0; f < std::size(forms); ++f) {
+      std::vector<double> cpu;
+      std::vector<double> lateness;
+      std::vector<double> peak;
+      size_t bytes = 0;
+      int incomplete = 0;
+      for (int run = 0; run < runs; ++run) {
+        const ScheduleResult r = runOnSchedule(program, text, forms[f], expected[f], {"local", 0});
+        if (!r.complete) {
+          ++incomplete;  // left out of the figures
+          continue;
+        }
+        cpu.push_back(100.0 * r.cpuOverWall);
+        lateness.push_back(r.wallOverSchedule);
+        peak.push_back(static_cast<double>(r.peakKb));
+        bytes = r.bytes;
       }
-      cpu.push_back(100.0 * r.cpuOverWall);
-      lateness.push_back(r.wallOverSchedule);
-      peak.push_back(static_cast<double>(r.peakKb));
-      bytes = r.bytes;
+      std::printf("| %s | %zu | %s | %s | %s |%s\n", forms[f].name, bytes, spread(cpu, "%.3f%%").c_str(),
+                  spread(lateness, "%.4f").c_str(), spread(peak, "%.0f").c_str(),
+                  incomplete == 0 ? "" : (" (" + std::to_string(incomplete) + " shows did not complete)").c_str());
+      std::fflush(stdout);
     }
-    std::printf("| %s | %zu | %s | %s | %s |%s\n", forms[f].name, bytes, spread(cpu, "%.3f%%").c_str(),
-                spread(lateness, "%.4f").c_str(), spread(peak, "%.0f").c_str(),
-                incomplete == 0 ? "" : (" (" + std::to_string(incomplete) + " shows did not complete)").c_str());
-    std::fflush(stdout);
+    std::printf("\n(load average after: %s)\n", loadAverage().c_str());
   }
-  std::printf("\n(load average after: %s)\n", loadAverage().c_str());
 
-  std::printf("\nKeys typed ahead over slow links, one show each, side by side:\n\n");
+  std::printf("\nKeys typed ahead over slow links, one show each, side by side (load average before: %s):\n\n",
+              loadAverage().c_str());
   std::printf(
       "| form | link | bytes per show | title's fade-in steps seen | title complete, after the start (s) |"
-      " pictures complete at their waits (title, logo, information) | wall / schedule "
-      "|\n|---|---|---|---|---|---|---|\n");
-  const Link links[] = {{"1 Mbit/s", 125'000}, {"115,200 baud", 11'520}};
-  std::vector<std::pair<std::string, ScheduleResult>> slow(std::size(forms) * std::size(links));
+      " pictures complete at their waits (title, logo, information) | wall / schedule | floor (s) | wall / floor "
+      "|\n|---|---|---|---|---|---|---|---|---|\n");
+  const Link links[] = {{"1 Mbit/s", 125'000}, {"115,200 baud", 11'520}, {"9,600 baud", 960}};
+  struct SlowShow {
+    std::string name;
+    double floorSeconds = 0;
+    ScheduleResult result;
+  };
+  std::vector<SlowShow> slow(std::size(slowForms) * std::size(links));
   {
     std::vector<std::thread> shows;
-    for (size_t f = 0; f < std::size(forms); ++f) {
+    for (size_t f = 0; f < std::size(slowForms); ++f) {
       for (size_t l = 0; l < std::size(links); ++l) {
         shows.emplace_back([&, f, l] {
-          slow[f * std::size(links) + l] = {std::string(forms[f].name) + " | " + links[l].name,
-                                            runOnSchedule(program, text, forms[f], expected[f], links[l])};
+          const Screens& screens = slowExpected[f];
+          slow[f * std::size(links) + l] = {std::string(slowForms[f].name) + " | " + links[l].name,
+                                            linkFloorSeconds(screens, links[l].bytesPerSecond),
+                                            runOnSchedule(program, text, slowForms[f], screens, links[l])};
         });
       }
     }
@@ -461,7 +509,7 @@ int main(int argc, char** argv) {
       show.join();
     }
   }
-  for (const auto& [name, r] : slow) {
+  for (const auto& [name, floorSeconds, r] : slow) {
     if (!r.complete) {
       std::printf("| %s | the show did not complete |\n", name.c_str());
       continue;
@@ -474,34 +522,51 @@ int main(int argc, char** argv) {
     for (const size_t stage : PictureWaits) {
       pictures += std::string(pictures.empty() ? "" : ", ") + (r.seenComplete[stage] ? "yes" : "no");
     }
-    std::printf("| %s | %zu | %d | %s | %s | %.4f |\n", name.c_str(), r.bytes, r.titleStepsSeen, title,
-                pictures.c_str(), r.wallOverSchedule);
+    std::printf("| %s | %zu | %d | %s | %s | %.4f | %.2f | %.4f |\n", name.c_str(), r.bytes, r.titleStepsSeen, title,
+                pictures.c_str(), r.wallOverSchedule, floorSeconds, r.wallSeconds / floorSeconds);
   }
-  std::fflush(stdout);
-
   std::printf(
-      "\nStopping at the waits, local link: %d shows, %d side by side (load average before: %s).\n"
-      "Key to the first byte of its answer, p50 / p99 / max in ms (keys):\n\n",
-      showsWithWaits, sideBySide, loadAverage().c_str());
-  std::printf("| form |");
-  for (const char* name : WaitNames) {
-    std::printf(" %s |", name);
-  }
-  std::printf(" text page, line moves | idle wake-ups/s | idle bytes/s | bytes per line move |\n|---|");
-  for (size_t stage = 0; stage <= Answers.size() + 3; ++stage) {
-    std::printf("---|");
-  }
-  std::printf("\n");
-  for (size_t f = 0; f < std::size(forms); ++f) {
-    const WaitResult r = manyShowsWithWaits(program, text, forms[f], expected[f], showsWithWaits, sideBySide);
-    std::printf("| %s |", forms[f].name);
-    for (const std::vector<double>& delays : r.keyMs) {
-      std::printf(" %s |", percentiles(delays).c_str());
+      "\nThe floor of a link: the designed schedule (%.2f s), or the time the link needs for the complete screen of"
+      " each key wait, each drawn on a blank terminal, if that is longer:\n\n"
+      "| form | complete screens at the waits (bytes: title, text page, logo, information) | at 9,600 baud (s) |\n"
+      "|---|---|---|\n",
+      static_cast<double>(slowExpected[0].back().micros) / 1e6);
+  for (size_t f = 0; f < std::size(slowForms); ++f) {
+    std::string sizes;
+    for (size_t stage = 0; stage < Answers.size(); ++stage) {
+      sizes += (sizes.empty() ? "" : " + ") + std::to_string(slowExpected[f][stage].bytes);
     }
-    std::printf(" %s | %.2f | %.0f | %.0f |%s\n", percentiles(r.lineMoveMs).c_str(), r.idleWakeupsPerSecond,
-                r.idleBytesPerSecond, r.lineMoveBytes, r.complete ? "" : " (a show did not complete)");
-    std::fflush(stdout);
+    std::printf("| %s | %s = %zu | %.2f |\n", slowForms[f].name, sizes.c_str(), waitScreenBytes(slowExpected[f]),
+                static_cast<double>(waitScreenBytes(slowExpected[f])) / 960.0);
   }
   std::printf("\n(load average after: %s)\n", loadAverage().c_str());
+  std::fflush(stdout);
+
+  if (showsWithWaits > 0) {
+    std::printf(
+        "\nStopping at the waits, local link: %d shows, %d side by side (load average before: %s).\n"
+        "Key to the first byte of its answer, p50 / p99 / max in ms (keys):\n\n",
+        showsWithWaits, sideBySide, loadAverage().c_str());
+    std::printf("| form |");
+    for (const char* name : WaitNames) {
+      std::printf(" %s |", name);
+    }
+    std::printf(" text page, line moves | idle wake-ups/s | idle bytes/s | bytes per line move |\n|---|");
+    for (size_t stage = 0; stage <= Answers.size() + 3; ++stage) {
+      std::printf("---|");
+    }
+    std::printf("\n");
+    for (size_t f = 0; f < std::size(forms); ++f) {
+      const WaitResult r = manyShowsWithWaits(program, text, forms[f], expected[f], showsWithWaits, sideBySide);
+      std::printf("| %s |", forms[f].name);
+      for (const std::vector<double>& delays : r.keyMs) {
+        std::printf(" %s |", percentiles(delays).c_str());
+      }
+      std::printf(" %s | %.2f | %.0f | %.0f |%s\n", percentiles(r.lineMoveMs).c_str(), r.idleWakeupsPerSecond,
+                  r.idleBytesPerSecond, r.lineMoveBytes, r.complete ? "" : " (a show did not complete)");
+      std::fflush(stdout);
+    }
+    std::printf("\n(load average after: %s)\n", loadAverage().c_str());
+  }
   return 0;
 }

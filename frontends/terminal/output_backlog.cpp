@@ -11,8 +11,10 @@ using Seconds = std::chrono::duration<double>;
 
 // Refusals closer together than this say too little about the rate.
 constexpr Seconds LearningSpan{0.1};
-// A refusal this long after the last one begins a new measurement.
-constexpr Seconds RefusalsApart{1.0};
+// A refusal this long after the last one begins a new measurement. A full pseudo-terminal
+// takes more only once its other side has emptied its read buffer (4 KB, n_tty.c's
+// N_TTY_BUF_SIZE): over a 9,600-baud link, every 4 seconds or so.
+constexpr Seconds RefusalsApart{6.0};
 // What may stay queued when a new frame goes out: what the link carries in one refresh of
 // the VGA (70.09 Hz), so that the link never idles between frames.
 constexpr double RefreshSeconds = 1.0 / 70.09;
@@ -23,6 +25,7 @@ constexpr size_t ReportedAllowance = 256;
 }  // namespace
 
 void OutputBacklog::taken(size_t bytes, bool refused, Clock::time_point now) {
+  takenInAll_ += bytes;
   recent_[recentNext_] = {now, bytes};
   recentNext_ = (recentNext_ + 1) % RecentWrites;
   recentCount_ = std::min(recentCount_ + 1, RecentWrites);
@@ -95,6 +98,26 @@ size_t OutputBacklog::allowedBacklog() const {
 }
 
 bool OutputBacklog::full(Clock::time_point now) const { return slow() && queued(now) > allowedBacklog(); }
+
+bool OutputBacklog::stale(Clock::time_point now, uint64_t keepThrough) const {
+  if (bytesPerSecond_ <= 0) {
+    return false;  // how long the queue takes is not known
+  }
+  const size_t queue = queued(now);
+  if (takenInAll_ - std::min<uint64_t>(takenInAll_, queue) < keepThrough) {
+    return false;
+  }
+  const size_t discardable = queue > LeftByADiscard ? queue - LeftByADiscard : 0;
+  return static_cast<double>(discardable) > bytesPerSecond_ * StaleSeconds;
+}
+
+void OutputBacklog::discarded(Clock::time_point now) {
+  queued_ = std::min(drainedTo(now), static_cast<double>(LeftByADiscard));
+  queuedAt_ = now;
+  // The writes before the discard say nothing of the queue any more.
+  recentCount_ = 0;
+  refusing_ = false;
+}
 
 OutputBacklog::Clock::time_point OutputBacklog::readyAt(Clock::time_point now) const {
   if (!full(now)) {

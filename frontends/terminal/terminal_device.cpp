@@ -159,6 +159,8 @@ size_t TerminalDevice::queuedOutput() const {
   return static_cast<size_t>(queued);
 }
 
+bool TerminalDevice::discardQueuedOutput() const { return !lost_ && ::tcflush(fd_, TCOFLUSH) == 0; }
+
 bool TerminalDevice::writeAll(std::string_view bytes) {
   if (lost_ || standing() == Standing::Background) {
     return false;

@@ -97,7 +97,7 @@ std::vector<ScreenOnTheWay> screensAtTheWaits(const terminal::TerminalCapabiliti
     presenter.present(platform::captureFrame(pc), out);
     screens.push_back(
         {testing_terminal::ScreenModel(platform::TextColumns, platform::TextRows, capabilities.erasesInBackground),
-         pc.clock().nowMicros(), changedAt});
+         pc.clock().nowMicros(), changedAt, out.size()});
     screens.back().screen.feed(out);
   };
   show.host().observeWaits([&keep](platform::EmulatedPc& pc, size_t) { keep(pc); });

@@ -35,6 +35,7 @@ struct ScreenOnTheWay {
   testing_terminal::ScreenModel screen;
   uint64_t micros;
   uint64_t settledMicros;  // since when the screen has looked so
+  size_t bytes;            // what draws it on a blank terminal
 };
 std::vector<ScreenOnTheWay> screensAtTheWaits(const terminal::TerminalCapabilities& capabilities,
                                               const std::string& text);
