@@ -170,7 +170,7 @@ class ShowInRelay {
               size_t bytesPerSecond)
       : expected_(expected),
         directory_(makeDirectory(text)),
-        budget_(bytesPerSecond == 0 ? size_t{1} << 16 : bytesPerSecond / 100),
+        bytesPerSecond_(bytesPerSecond),
         throttled_(bytesPerSecond != 0),
         start_(Clock::now()),
         relay_(start(program, form, directory_)),
@@ -184,7 +184,19 @@ class ShowInRelay {
 
   // One tick of the link: what it carries, then the rest of the tick.
   void pump() {
-    open_ = relay_->take(budget_, static_cast<int>(Tick.count())) && open_;
+    // A tick carries its share of the link's rate, the fractions of a byte carried over:
+    // 9,600 baud is 9.6 bytes a tick.
+    size_t budget = size_t{1} << 16;
+    if (throttled_) {
+      owed_ += static_cast<double>(bytesPerSecond_) * std::chrono::duration<double>(Tick).count();
+      budget = static_cast<size_t>(owed_);
+      owed_ -= static_cast<double>(budget);
+    }
+    const size_t before = relay_->bytesReceived();
+    open_ = relay_->take(budget, static_cast<int>(Tick.count())) && open_;
+    if (throttled_ && relay_->bytesReceived() == before) {
+      owed_ = 0;  // an idle link saves nothing up
+    }
     if (open_) {
       peakKb_ = std::max(peakKb_, statusField(relay_->pid(), "VmHWM"));
     }
@@ -200,8 +212,9 @@ class ShowInRelay {
 
   const Screens& expected_;
   std::string directory_;
-  size_t budget_;
+  size_t bytesPerSecond_;
   bool throttled_;
+  double owed_ = 0;
   Clock::time_point start_;
   std::unique_ptr<testing_terminal::PtyRelay> relay_;
   Clock::time_point nextTick_;
