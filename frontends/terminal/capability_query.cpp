@@ -58,6 +58,9 @@ void exchange(int fd, std::string_view queries, unsigned rounds, std::chrono::mi
 Detection detectCapabilities(int fd, ColourChoice choice, std::string& input, std::chrono::milliseconds timeout) {
   Detection detection;
   detection.terminal = describeTerminalFromEnvironment();
+  if (isLinuxConsole(detection.terminal)) {
+    detection.terminal.linuxConsole = linuxConsoleKind(fd);
+  }
   if (timeout.count() > 0 && needsQueries(detection.terminal)) {
     detection.asked = true;
     KeyDecoder decoder;

@@ -39,7 +39,6 @@ bool tmuxTakesPalette(std::string_view version) {
   return major > 3 || (major == 3 && minor >= 3);
 }
 
-bool isLinuxConsole(const TerminalDescription& terminal) { return terminal.term.starts_with("linux"); }
 bool isDumb(const TerminalDescription& terminal) { return terminal.term.empty() || terminal.term == "dumb"; }
 // tmux may call itself "screen" too; the innermost of the two sets TERM.
 bool isGnuScreen(const TerminalDescription& terminal) {
@@ -47,6 +46,8 @@ bool isGnuScreen(const TerminalDescription& terminal) {
 }
 
 }  // namespace
+
+bool isLinuxConsole(const TerminalDescription& terminal) { return terminal.term.starts_with("linux"); }
 
 std::optional<ColourChoice> parseColourChoice(std::string_view name) {
   constexpr std::array<std::pair<std::string_view, ColourChoice>, 6> Names{{
@@ -161,7 +162,7 @@ ColourDecision chooseCapabilities(ColourChoice choice, const TerminalDescription
   capabilities.paletteDrawnLate = answers.version.view().starts_with("XTerm(");
   capabilities.brightSetsBold = isLinuxConsole(terminal);
   capabilities.cursorInCellColour = isLinuxConsole(terminal);
-  capabilities.paletteShowsOnRedraw = isLinuxConsole(terminal);
+  capabilities.paletteShowsOnRedraw = isLinuxConsole(terminal) && paletteShowsOnlyOnRedraw(terminal.linuxConsole);
   const PaletteControl paletteForm = isLinuxConsole(terminal) ? PaletteControl::LinuxConsole : PaletteControl::Osc4;
   // Every terminal that answers the palette query takes 24-bit colours as well, whatever
   // its terminfo entry says (xterm's is "xterm", with 8 colours).

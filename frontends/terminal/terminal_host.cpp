@@ -135,6 +135,8 @@ bool TerminalHost::discardStaleOutput() {
   unsent_.assign(1, escape::Cancel);
   presenter_.invalidate();
   presentWhole(lastFrame_);
+  // Thrown away in turn, it would only be drawn anew again.
+  wholeEndsAt_ = backlog_.takenInAll() + unsent_.size();
   return true;
 }
 
