@@ -88,4 +88,34 @@ TEST(OutputBacklog, ADeviceThatCountsItsQueueIsBelieved) {
   EXPECT_FALSE(backlog.full(Start + milliseconds(50)));
 }
 
+// 9,600 baud behind a pseudo-terminal that took 20 KB before it first refused: 20 seconds
+// of frames the show has long left behind.
+TEST(OutputBacklog, AQueueFarBehindIsStaleUnlessAScreenAKeyAnswersIsStillOnItsWay) {
+  OutputBacklog backlog;
+  Link link{960, 20'000};
+  Clock::time_point now = Start;
+  for (int tick = 0; tick < 400 && backlog.bytesPerSecond() == 0; ++tick) {
+    now = Start + milliseconds(10 * tick);
+    link.write(backlog, 250, now);
+  }
+  ASSERT_GT(backlog.bytesPerSecond(), 0) << "the rate is learnt from the refusals";
+  ASSERT_GT(backlog.queued(now), OutputBacklog::LeftByADiscard + 2000);
+  EXPECT_TRUE(backlog.stale(now, 0));
+  EXPECT_TRUE(backlog.stale(now, backlog.takenInAll() - backlog.queued(now))) << "that screen is through";
+  EXPECT_FALSE(backlog.stale(now, backlog.takenInAll())) << "the screen a key answers is still queued";
+
+  backlog.discarded(now);
+  EXPECT_LE(backlog.queued(now), OutputBacklog::LeftByADiscard) << "what the other side holds stays";
+  EXPECT_FALSE(backlog.stale(now, 0)) << "a discard leaves nothing worth another";
+  EXPECT_TRUE(backlog.full(now)) << "the next frame waits for what stayed";
+}
+
+TEST(OutputBacklog, ALinkThatKeepsUpIsNeverStale) {
+  OutputBacklog backlog;
+  for (int frame = 0; frame < 200; ++frame) {
+    backlog.taken(6000, false, Start + milliseconds(14 * frame));
+  }
+  EXPECT_FALSE(backlog.stale(Start + milliseconds(14 * 200), 0));
+}
+
 }  // namespace
