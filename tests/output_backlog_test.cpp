@@ -101,13 +101,24 @@ TEST(OutputBacklog, AQueueFarBehindIsStaleUnlessAScreenAKeyAnswersIsStillOnItsWa
   ASSERT_GT(backlog.bytesPerSecond(), 0) << "the rate is learnt from the refusals";
   ASSERT_GT(backlog.queued(now), OutputBacklog::LeftByADiscard + 2000);
   EXPECT_TRUE(backlog.stale(now, 0));
-  EXPECT_TRUE(backlog.stale(now, backlog.takenInAll() - backlog.queued(now))) << "that screen is through";
-  EXPECT_FALSE(backlog.stale(now, backlog.takenInAll())) << "the screen a key answers is still queued";
+  EXPECT_FALSE(backlog.stale(now, 1)) << "an estimate cannot tell that a screen a key answers is through";
 
   backlog.discarded(now);
   EXPECT_LE(backlog.queued(now), OutputBacklog::LeftByADiscard) << "what the other side holds stays";
   EXPECT_FALSE(backlog.stale(now, 0)) << "a discard leaves nothing worth another";
   EXPECT_TRUE(backlog.full(now)) << "the next frame waits for what stayed";
+}
+
+TEST(OutputBacklog, ADeviceThatCountsItsQueueTellsWhetherAScreenAKeyAnswersIsThrough) {
+  OutputBacklog backlog;
+  backlog.taken(4000, true, Start);
+  backlog.taken(960, true, Start + milliseconds(1000));  // 960 bytes a second
+  backlog.taken(10'000, false, Start + milliseconds(1000));
+  backlog.reported(12'000, Start + milliseconds(1000));
+  const Clock::time_point now = Start + milliseconds(1000);
+  const uint64_t through = backlog.takenInAll() - 12'000;
+  EXPECT_TRUE(backlog.stale(now, through)) << "that screen is through";
+  EXPECT_FALSE(backlog.stale(now, through + 1)) << "its last byte is still queued";
 }
 
 TEST(OutputBacklog, ALinkThatKeepsUpIsNeverStale) {

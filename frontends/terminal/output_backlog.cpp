@@ -18,6 +18,8 @@ constexpr Seconds RefusalsApart{6.0};
 // What may stay queued when a new frame goes out: what the link carries in one refresh of
 // the VGA (70.09 Hz), so that the link never idles between frames.
 constexpr double RefreshSeconds = 1.0 / 70.09;
+// How long a rate measured stays the link's unless a lower one is measured.
+constexpr Seconds MeasurementKept{10.0};
 // Where the device counts its queue but the rate is not known yet: its wake-up mark for
 // writers (WAKEUP_CHARS in Linux's tty layer).
 constexpr size_t ReportedAllowance = 256;
@@ -53,8 +55,15 @@ void OutputBacklog::taken(size_t bytes, bool refused, Clock::time_point now) {
   if (span < LearningSpan) {
     return;
   }
-  // Full at both refusals: what went in between is what the link carried.
-  bytesPerSecond_ = static_cast<double>(takenSinceFirstRefusal_) / span.count();
+  // Full at both refusals: what went in between is what the link carried. A pseudo-terminal
+  // makes room in bursts as its other side empties its read buffer, so a short span may
+  // count a burst the link has not yet carried: the lower of two recent measurements is
+  // the nearer.
+  const double measured = static_cast<double>(takenSinceFirstRefusal_) / span.count();
+  if (bytesPerSecond_ <= 0 || measured < bytesPerSecond_ || now - learntAt_ > MeasurementKept) {
+    bytesPerSecond_ = measured;
+    learntAt_ = now;
+  }
   firstRefusal_ = now;
   takenSinceFirstRefusal_ = 0;
   if (!reports_) {
@@ -104,7 +113,9 @@ bool OutputBacklog::stale(Clock::time_point now, uint64_t keepThrough) const {
     return false;  // how long the queue takes is not known
   }
   const size_t queue = queued(now);
-  if (takenInAll_ - std::min<uint64_t>(takenInAll_, queue) < keepThrough) {
+  // Only a device that counts its queue tells that a screen is through: an estimate may
+  // be short of the queue, and what it keeps could be thrown away.
+  if (keepThrough > 0 && (!reports_ || takenInAll_ - std::min<uint64_t>(takenInAll_, queue) < keepThrough)) {
     return false;
   }
   const size_t discardable = queue > LeftByADiscard ? queue - LeftByADiscard : 0;

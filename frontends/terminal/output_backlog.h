@@ -41,7 +41,8 @@ class OutputBacklog {
   uint64_t takenInAll() const { return takenInAll_; }
   // Whether the queue is so far behind the show that it is better thrown away: the link
   // would need more than StaleSeconds for what a discard can take of it, and all bytes
-  // before `keepThrough` (of takenInAll's count: a screen a key answers) are through.
+  // before `keepThrough` (of takenInAll's count: a screen a key answers; 0 for none) are
+  // known to be through, as only a device that counts its queue can tell.
   bool stale(Clock::time_point now, uint64_t keepThrough) const;
   // What was queued was thrown away at `now`, all but what the other side already holds.
   void discarded(Clock::time_point now);
@@ -72,6 +73,7 @@ class OutputBacklog {
   Clock::time_point lastRefusal_{};
   size_t takenSinceFirstRefusal_ = 0;
   double bytesPerSecond_ = 0;  // 0: not known, a fast link
+  Clock::time_point learntAt_{};
 
   uint64_t takenInAll_ = 0;
   double queued_ = 0;
