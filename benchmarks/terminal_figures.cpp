@@ -148,13 +148,23 @@ size_t waitScreenBytes(const Screens& screens) {
 }
 
 // The shortest a show with its keys typed ahead can take on a link: its designed schedule,
-// or the time the link needs for the waits' complete screens where that is longer.
+// or, where longer, the time at which a key wait's characters stand on the machine's screen
+// (none of them can be sent before) and then what the link must carry from there on: that
+// wait's complete screen and those of the waits after it, each drawn on a blank terminal,
+// and what gives the terminal back at the end.
 double linkFloorSeconds(const Screens& screens, size_t bytesPerSecond) {
   const double schedule = static_cast<double>(screens.back().micros) / 1e6;
   if (bytesPerSecond == 0) {
     return schedule;
   }
-  return std::max(schedule, static_cast<double>(waitScreenBytes(screens)) / static_cast<double>(bytesPerSecond));
+  double floor = schedule;
+  size_t fromHere = screens.back().givingBackBytes;
+  for (size_t stage = Answers.size(); stage-- > 0;) {
+    fromHere += screens[stage].bytes;
+    floor = std::max(floor, static_cast<double>(screens[stage].cellsMicros) / 1e6 +
+                                static_cast<double>(fromHere) / static_cast<double>(bytesPerSecond));
+  }
+  return floor;
 }
 
 // Shows started side by side: a pseudo-terminal opened while another show forks would
@@ -539,18 +549,25 @@ int main(int argc, char** argv) {
                 pictures.c_str(), r.wallOverSchedule, floorSeconds, r.wallSeconds / floorSeconds);
   }
   std::printf(
-      "\nThe floor of a link: the designed schedule (%.2f s), or the time the link needs for the complete screen of"
-      " each key wait, each drawn on a blank terminal, if that is longer:\n\n"
-      "| form | complete screens at the waits (bytes: title, text page, logo, information) | at 9,600 baud (s) |\n"
-      "|---|---|---|\n",
+      "\nThe floor of a link: the designed schedule (%.2f s), or where longer, the time at which a key wait's"
+      " characters stand and then what the link must carry from there on: that wait's complete screen and those"
+      " after it, each drawn on a blank terminal, and what gives the terminal back:\n\n"
+      "| form | characters of the waits' screens stand from (s: title, text page, logo, information) |"
+      " complete screens there (bytes) |"
+      " giving the terminal back (bytes) | floor at 9,600 baud (s) |\n|---|---|---|---|---|\n",
       static_cast<double>(slowExpected[0].back().micros) / 1e6);
   for (size_t f = 0; f < std::size(slowForms); ++f) {
+    std::string times;
     std::string sizes;
     for (size_t stage = 0; stage < Answers.size(); ++stage) {
-      sizes += (sizes.empty() ? "" : " + ") + std::to_string(slowExpected[f][stage].bytes);
+      char time[16];
+      std::snprintf(time, sizeof time, "%.2f", static_cast<double>(slowExpected[f][stage].cellsMicros) / 1e6);
+      times += (times.empty() ? "" : ", ") + std::string(time);
+      sizes += (sizes.empty() ? "" : ", ") + std::to_string(slowExpected[f][stage].bytes);
     }
-    std::printf("| %s | %s = %zu | %.2f |\n", slowForms[f].name, sizes.c_str(), waitScreenBytes(slowExpected[f]),
-                static_cast<double>(waitScreenBytes(slowExpected[f])) / 960.0);
+    std::printf("| %s | %s | %s (%zu in all) | %zu | %.2f |\n", slowForms[f].name, times.c_str(), sizes.c_str(),
+                waitScreenBytes(slowExpected[f]), slowExpected[f].back().givingBackBytes,
+                linkFloorSeconds(slowExpected[f], 960));
   }
   std::printf("\n(load average after: %s)\n", loadAverage().c_str());
   std::fflush(stdout);

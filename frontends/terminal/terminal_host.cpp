@@ -29,7 +29,7 @@ constexpr int BackgroundRecheckMs = 500;
 // complete: a fade's steps come every refresh or two. It is held instead, and goes out
 // only if the screen stands still long enough for it to be seen (a caption), or whole as
 // the screen a key answers.
-constexpr std::chrono::milliseconds LongestFrameOnTheLink{500};
+constexpr std::chrono::milliseconds LongestFrameOnTheLink{250};
 constexpr std::chrono::milliseconds StillLongEnough{500};
 
 // The blink of cells is the only change the machine makes by itself (the terminal's own
