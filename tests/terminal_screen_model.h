@@ -243,9 +243,13 @@ class ScreenModel {
   // Where a CAN cuts short the sequence or character that begins at `start`; npos if none.
   static size_t cancelled(std::string_view bytes, size_t start) {
     const auto byte = static_cast<unsigned char>(bytes[start]);
-    const size_t end = byte == 0x1b ? completeEscapeEnd(bytes, start)
-                                    : std::min(bytes.size(), start + utf8::sequenceLength(byte));
-    return bytes.substr(0, end == std::string::npos ? bytes.size() : end).find(static_cast<char>(Cancel), start + 1);
+    // An escape reaches at least its next byte, whatever that is.
+    const size_t end = byte == 0x1b ? std::max(completeEscapeEnd(bytes, start), start + 2)
+                                    : start + utf8::sequenceLength(byte);
+    if (end == std::string::npos) {
+      return bytes.find(static_cast<char>(Cancel), start + 1);
+    }
+    return bytes.substr(0, std::min(end, bytes.size())).find(static_cast<char>(Cancel), start + 1);
   }
   static size_t completeEscapeEnd(std::string_view bytes, size_t start) {
     if (start + 1 >= bytes.size()) {
