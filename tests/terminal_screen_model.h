@@ -244,8 +244,8 @@ class ScreenModel {
   static size_t cancelled(std::string_view bytes, size_t start) {
     const auto byte = static_cast<unsigned char>(bytes[start]);
     // An escape reaches at least its next byte, whatever that is.
-    const size_t end = byte == 0x1b ? std::max(completeEscapeEnd(bytes, start), start + 2)
-                                    : start + utf8::sequenceLength(byte);
+    const size_t end =
+        byte == 0x1b ? std::max(completeEscapeEnd(bytes, start), start + 2) : start + utf8::sequenceLength(byte);
     if (end == std::string::npos) {
       return bytes.find(static_cast<char>(Cancel), start + 1);
     }

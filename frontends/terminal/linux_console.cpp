@@ -44,7 +44,8 @@ LinuxConsoleKind consoleKindFromDrivers(const std::vector<ConsoleDriver>& driver
 std::vector<ConsoleDriver> consoleDrivers(const std::string& sysfs) {
   std::vector<ConsoleDriver> drivers;
   std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(sysfs) / "class" / "vtconsole", error)) {
+  for (const auto& entry :
+       std::filesystem::directory_iterator(std::filesystem::path(sysfs) / "class" / "vtconsole", error)) {
     ConsoleDriver driver;
     std::ifstream name(entry.path() / "name");
     std::ifstream bind(entry.path() / "bind");

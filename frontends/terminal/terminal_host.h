@@ -113,7 +113,7 @@ class TerminalHost final : public platform::MachineHost, private frontend::Refre
   FramePresenter presenterBefore_;
   WallClock::time_point standingSince_{};  // when lastFrame_ began to stand on the machine's screen
   bool heldForTheLink_ = false;            // lastFrame_ waits as too costly for the slow link
-  uint64_t wholeEndsAt_ = 0;  // where the last screen a key answers ends, in the backlog's count of bytes
+  uint64_t wholeEndsAt_ = 0;               // where the last screen a key answers ends, in the backlog's count of bytes
   std::string report_;
 };
 
