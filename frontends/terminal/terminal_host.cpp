@@ -143,11 +143,11 @@ bool TerminalHost::discardStaleOutput() {
 void TerminalHost::presentWhole(const platform::Frame& frame) {
   frameWaiting_ = false;
   heldForTheLink_ = false;
+  const size_t before = unsent_.size();
   if (bellPending_) {
     unsent_.push_back('\a');
     bellPending_ = false;
   }
-  const size_t before = unsent_.size();
   presenter_.present(frame, unsent_);
   lastPresentChanged_ = unsent_.size() != before;
   if (!unsent_.empty()) {
@@ -478,11 +478,11 @@ void TerminalHost::present(const platform::Frame& frame) {
     return;
   }
   frameWaiting_ = false;
-  lastPresentChanged_ = !output_.empty();
   if (bellPending_) {
     output_.insert(output_.begin(), '\a');
     bellPending_ = false;
   }
+  lastPresentChanged_ = !output_.empty();
   if (!output_.empty()) {
     unsent_.swap(output_);
     sendUnsent();
