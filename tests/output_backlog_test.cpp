@@ -121,6 +121,18 @@ TEST(OutputBacklog, ADeviceThatCountsItsQueueTellsWhetherAScreenAKeyAnswersIsThr
   EXPECT_FALSE(backlog.stale(now, through + 1)) << "its last byte is still queued";
 }
 
+TEST(OutputBacklog, ADeviceThatCountsItsQueueGoesByItsLineRateUntilOneIsMeasured) {
+  OutputBacklog backlog;
+  backlog.taken(4000, true, Start);  // a serial driver's buffer, full
+  backlog.reported(4000, Start);
+  backlog.lineRate(960);
+  ASSERT_EQ(backlog.bytesPerSecond(), 960);
+  const auto ready = backlog.readyAt(Start);
+  EXPECT_NEAR(std::chrono::duration<double>(ready - Start).count(), (4000 - 960 / 70.09) / 960, 0.01);
+  backlog.lineRate(115'200);
+  EXPECT_EQ(backlog.bytesPerSecond(), 960) << "a rate once known is not replaced by the line's";
+}
+
 TEST(OutputBacklog, ALinkThatKeepsUpIsNeverStale) {
   OutputBacklog backlog;
   for (int frame = 0; frame < 200; ++frame) {

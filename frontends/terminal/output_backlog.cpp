@@ -100,6 +100,12 @@ void OutputBacklog::replay(Clock::time_point now) {
   queuedAt_ = now;
 }
 
+void OutputBacklog::lineRate(double bytesPerSecond) {
+  if (bytesPerSecond_ <= 0 && bytesPerSecond > 0) {
+    bytesPerSecond_ = bytesPerSecond;
+  }
+}
+
 size_t OutputBacklog::queued(Clock::time_point now) const { return slow() ? static_cast<size_t>(drainedTo(now)) : 0; }
 
 size_t OutputBacklog::allowedBacklog() const {

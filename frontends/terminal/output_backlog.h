@@ -30,6 +30,9 @@ class OutputBacklog {
   // Whether a slow link was found: only then are reports asked for and frames held.
   bool slow() const { return bytesPerSecond_ > 0 || reports_; }
   bool reports() const { return reports_; }
+  // The rate the line is set to, for a device that counts its queue (a serial line: a
+  // start bit, 8 data bits and a stop bit a byte): used until refusals measure one.
+  void lineRate(double bytesPerSecond);
   // Bytes not yet through the link at `now`, as best known (0 on a fast link).
   size_t queued(Clock::time_point now) const;
   // Whether a new frame should wait: the link needs more than one refresh for its backlog.

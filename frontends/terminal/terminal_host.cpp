@@ -500,7 +500,12 @@ void TerminalHost::sendUnsent() {
   const WallClock::time_point now = WallClock::now();
   backlog_.taken(taken, taken < offered, now);
   if (backlog_.slow()) {
+    const bool counted = backlog_.reports();
     backlog_.reported(device_.queuedOutput(), now);  // one call a write, on slow links only
+    if (!counted && backlog_.reports()) {
+      // A serial line: its speed is the link's, ten bits a byte with start and stop bits.
+      backlog_.lineRate(device_.outputBitsPerSecond() / 10.0);
+    }
   }
 }
 
