@@ -60,6 +60,9 @@ void exchange(int fd, const std::string& queries, unsigned rounds, std::chrono::
 Detection detectCapabilities(int fd, ColourChoice choice, std::string& input, std::chrono::milliseconds timeout) {
   Detection detection;
   detection.terminal = describeTerminalFromEnvironment();
+  if (isLinuxConsole(detection.terminal)) {
+    detection.terminal.linuxConsole = linuxConsoleKind(fd);
+  }
   if (timeout.count() > 0 && needsQueries(detection.terminal)) {
     detection.asked = true;
     KeyDecoder decoder;

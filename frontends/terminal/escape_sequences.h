@@ -18,6 +18,9 @@ inline constexpr char Esc = '\x1b';
 inline constexpr std::string_view Csi = "\x1b[";  // control sequence introducer
 inline constexpr std::string_view Osc = "\x1b]";  // operating system command
 inline constexpr std::string_view St = "\x1b\\";  // string terminator
+// CAN: ends whatever sequence is in progress, and is not shown (from any state of DEC's
+// parser to its ground state: vt100.net/emu/dec_ansi_parser; console_codes(4) for Linux).
+inline constexpr char Cancel = '\x18';
 
 // For a crash handler, which cannot build strings: CAN ends any sequence a frame was cut
 // off in, then the end of a synchronized update (CSI ? 2026 l), plain attributes

@@ -30,6 +30,9 @@ class OutputBacklog {
   // Whether a slow link was found: only then are reports asked for and frames held.
   bool slow() const { return bytesPerSecond_ > 0 || reports_; }
   bool reports() const { return reports_; }
+  // The rate the line is set to, for a device that counts its queue (a serial line: a
+  // start bit, 8 data bits and a stop bit a byte): used until refusals measure one.
+  void lineRate(double bytesPerSecond);
   // Bytes not yet through the link at `now`, as best known (0 on a fast link).
   size_t queued(Clock::time_point now) const;
   // Whether a new frame should wait: the link needs more than one refresh for its backlog.
@@ -37,6 +40,19 @@ class OutputBacklog {
   // When a new frame may go out (`now` when it may now).
   Clock::time_point readyAt(Clock::time_point now) const;
   double bytesPerSecond() const { return bytesPerSecond_; }
+  // Every byte the terminal took so far.
+  uint64_t takenInAll() const { return takenInAll_; }
+  // Whether the queue is so far behind the show that it is better thrown away: the link
+  // would need more than StaleSeconds for what a discard can take of it, and all bytes
+  // before `keepThrough` (of takenInAll's count: a screen a key answers; 0 for none) are
+  // known to be through, as only a device that counts its queue can tell.
+  bool stale(Clock::time_point now, uint64_t keepThrough) const;
+  // What was queued was thrown away at `now`, all but what the other side already holds.
+  void discarded(Clock::time_point now);
+  // A discard cannot take what a pseudo-terminal's other side has read into its line
+  // discipline already: up to its read buffer (N_TTY_BUF_SIZE in Linux's n_tty.c).
+  static constexpr size_t LeftByADiscard = 4096;
+  static constexpr double StaleSeconds = 1.0;
 
  private:
   struct Write {
@@ -60,7 +76,9 @@ class OutputBacklog {
   Clock::time_point lastRefusal_{};
   size_t takenSinceFirstRefusal_ = 0;
   double bytesPerSecond_ = 0;  // 0: not known, a fast link
+  Clock::time_point learntAt_{};
 
+  uint64_t takenInAll_ = 0;
   double queued_ = 0;
   Clock::time_point queuedAt_{};
   bool reports_ = false;

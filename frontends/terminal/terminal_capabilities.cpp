@@ -65,8 +65,6 @@ bool drawsPaletteInShownCells(const QueryAnswers& answers) {
   // st answers neither XTVERSION nor DA2, and DA1 as a VT102.
   return version.empty() && secondary.empty() && answers.deviceAttributes.view() == "?6";
 }
-
-bool isLinuxConsole(const TerminalDescription& terminal) { return terminal.term.starts_with("linux"); }
 bool isDumb(const TerminalDescription& terminal) { return terminal.term.empty() || terminal.term == "dumb"; }
 // tmux may call itself "screen" too; the innermost of the two sets TERM.
 bool isGnuScreen(const TerminalDescription& terminal) {
@@ -74,6 +72,8 @@ bool isGnuScreen(const TerminalDescription& terminal) {
 }
 
 }  // namespace
+
+bool isLinuxConsole(const TerminalDescription& terminal) { return terminal.term.starts_with("linux"); }
 
 std::optional<ColourChoice> parseColourChoice(std::string_view name) {
   constexpr std::array<std::pair<std::string_view, ColourChoice>, 6> Names{{
@@ -269,7 +269,7 @@ ColourDecision chooseCapabilities(ColourChoice choice, const TerminalDescription
   capabilities.paletteDrawnLate = answers.version.view().starts_with("XTerm(");
   capabilities.brightSetsBold = isLinuxConsole(terminal);
   capabilities.cursorInCellColour = isLinuxConsole(terminal);
-  capabilities.paletteShowsOnRedraw = isLinuxConsole(terminal);
+  capabilities.paletteShowsOnRedraw = isLinuxConsole(terminal) && paletteShowsOnlyOnRedraw(terminal.linuxConsole);
   const PaletteControl paletteForm = isLinuxConsole(terminal) ? PaletteControl::LinuxConsole : PaletteControl::Osc4;
   // Every terminal that answers the palette query takes 24-bit colours as well, whatever
   // its terminfo entry says (xterm's is "xterm", with 8 colours).
@@ -328,7 +328,9 @@ ColourDecision chooseCapabilities(ColourChoice choice, const TerminalDescription
       if (capabilities.depth == ColourDepth::None) {
         capabilities.depth = ColourDepth::Indexed16;
       }
-      capabilities.paletteShowsOnRedraw = isLinuxConsole(terminal) || !drawsPaletteInShownCells(answers);
+      if (!isLinuxConsole(terminal)) {
+        capabilities.paletteShowsOnRedraw = !drawsPaletteInShownCells(answers);
+      }
       decision.reason = "--colour=palette";
       break;
     case ColourChoice::TrueColour:

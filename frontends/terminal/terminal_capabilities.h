@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "frontends/terminal/linux_console.h"
 #include "frontends/terminal/terminal_answers.h"
 #include "platform/emulated/frame.h"
 
@@ -92,8 +93,13 @@ struct TerminalDescription {
   bool directColour = false;           // terminfo "RGB" (ncurses) or "Tc" (tmux)
   bool backgroundColourErase = false;  // terminfo "bce"
   std::string locale;                  // LC_ALL, LC_CTYPE or LANG: the first one set
+  // With TERM=linux: which driver draws the console the show runs on, where that is told.
+  LinuxConsoleKind linuxConsole = LinuxConsoleKind::Unknown;
 };
 TerminalDescription describeTerminalFromEnvironment();
+
+// TERM names the Linux console.
+bool isLinuxConsole(const TerminalDescription& terminal);
 
 // The depth the description promises, in this order: COLORTERM truecolor/24bit, RGB or
 // Tc, colors >= 256, colors >= 8; none for "dumb" or fewer colours. Inside GNU screen

@@ -57,6 +57,14 @@ class TerminalDevice {
   // Bytes written and not yet sent, where the device counts them (TIOCOUTQ, tty_ioctl(4));
   // a pseudo-terminal, and a device that cannot tell, says 0.
   size_t queuedOutput() const;
+  // The line's output speed in bits a second, as termios sets it (cfgetospeed, termios(3));
+  // 0 where it names none. Only a device that counts its queue carries bytes at that speed:
+  // a pseudo-terminal keeps whatever speed it was given.
+  unsigned outputBitsPerSecond() const;
+  // Throws away what was written and not yet sent (tcflush TCOFLUSH, termios(3)): on a
+  // pseudo-terminal what the other side has not yet taken into its line discipline's read
+  // buffer, on a serial line the driver's queue. False when the device refused.
+  bool discardQueuedOutput() const;
   // Whether each key's bytes arrive together, in one read: on a pseudo-terminal of this
   // machine, where a terminal emulator (or tmux, or GNU screen) writes a key's whole
   // sequence at once, and not over a remote login or a serial line, which may split it.

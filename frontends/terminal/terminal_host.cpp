@@ -25,6 +25,13 @@ using platform::MachineClock;
 // fg sends; this look now and then is for a terminal handed over without one.
 constexpr int BackgroundRecheckMs = 500;
 
+// On a slow link a frame that takes longer than this to carry is stale before it stands
+// complete: a fade's steps come every refresh or two. It is held instead, and goes out
+// only if the screen stands still long enough for it to be seen (a caption), or whole as
+// the screen a key answers.
+constexpr std::chrono::milliseconds LongestFrameOnTheLink{250};
+constexpr std::chrono::milliseconds StillLongEnough{500};
+
 // The blink of cells is the only change the machine makes by itself (the terminal's own
 // cursor stands in for the emulated one and blinks as the terminal likes): the first
 // refresh after `refresh` at which blinking cells change phase.
@@ -36,7 +43,11 @@ uint64_t nextCellBlinkChange(uint64_t refresh) {
 }  // namespace
 
 TerminalHost::TerminalHost(TerminalDevice& device, TerminalCapabilities capabilities)
-    : device_(device), presenter_(device.size(), capabilities), wallStart_(WallClock::now()), lastInputAt_(wallStart_) {
+    : device_(device),
+      presenter_(device.size(), capabilities),
+      wallStart_(WallClock::now()),
+      lastInputAt_(wallStart_),
+      presenterBefore_(presenter_) {
   output_.reserve(size_t{64} * 1024);
   unsent_.reserve(size_t{64} * 1024);
   if (!armCrashPaletteRestore(presenter_.crashRestore())) {
@@ -101,6 +112,59 @@ void TerminalHost::waitForKey(platform::EmulatedPc& pc) {
     present(platform::captureFrame(pc));
   }
   pacing_.keyWaitEnded(pc);
+}
+
+void TerminalHost::onKeyRead(platform::EmulatedPc& pc) {
+  // Where the link keeps up, the refreshes show this screen as they show every other.
+  if (suspended_ || released_ || device_.lost() || (!backlog_.slow() && !frameWaiting_ && unsent_.empty())) {
+    return;
+  }
+  platform::Frame frame = platform::captureFrame(pc);
+  platform::setBlinkPhases(frame, pc.clock().refreshIndex());
+  if (frame != lastFrame_) {
+    standingSince_ = WallClock::now();
+  }
+  lastFrame_ = frame;
+  framePresented_ = true;
+  presentWhole(lastFrame_);
+  wholeEndsAt_ = backlog_.takenInAll() + unsent_.size();
+}
+
+bool TerminalHost::discardStaleOutput() {
+  const WallClock::time_point now = WallClock::now();
+  if (!backlog_.stale(now, wholeEndsAt_) || !device_.discardQueuedOutput()) {
+    return false;
+  }
+  backlog_.discarded(now);
+  // The discard may have cut a sequence or a character short: CAN ends it, and the screen
+  // is drawn anew from a clear one.
+  unsent_.assign(1, escape::Cancel);
+  presenter_.invalidate();
+  presentWhole(lastFrame_);
+  // Thrown away in turn, it would only be drawn anew again.
+  wholeEndsAt_ = backlog_.takenInAll() + unsent_.size();
+  return true;
+}
+
+void TerminalHost::presentWhole(const platform::Frame& frame) {
+  frameWaiting_ = false;
+  heldForTheLink_ = false;
+  const size_t before = unsent_.size();
+  if (bellPending_) {
+    unsent_.push_back('\a');
+    bellPending_ = false;
+  }
+  presenter_.present(frame, unsent_);
+  lastPresentChanged_ = unsent_.size() != before;
+  if (!unsent_.empty()) {
+    sendUnsent();
+  }
+}
+
+bool TerminalHost::tooCostlyForTheLink() const {
+  const double linkSeconds = static_cast<double>(output_.size()) / backlog_.bytesPerSecond();
+  return linkSeconds > std::chrono::duration<double>(LongestFrameOnTheLink).count() &&
+         WallClock::now() - standingSince_ < StillLongEnough;
 }
 
 void TerminalHost::whileBusy(platform::EmulatedPc& pc) {
@@ -194,11 +258,14 @@ void TerminalHost::pollOnce(platform::EmulatedPc& pc, int64_t timeoutMicros) {
       timeoutMicros = dueMicros;
     }
   }
-  // A frame held for a slow link goes out once the link has carried the one before.
+  // A frame held for a slow link goes out once the link has carried the one before, or
+  // one too costly for it once it has stood still long enough.
   const bool frameHeld = frameWaiting_ && unsent_.empty() && !suspended_;
   if (frameHeld) {
-    const auto untilReady =
-        std::chrono::duration_cast<std::chrono::microseconds>(backlog_.readyAt(WallClock::now()) - WallClock::now());
+    const WallClock::time_point now = WallClock::now();
+    const WallClock::time_point ready =
+        heldForTheLink_ ? std::max(backlog_.readyAt(now), standingSince_ + StillLongEnough) : backlog_.readyAt(now);
+    const auto untilReady = std::chrono::duration_cast<std::chrono::microseconds>(ready - now);
     const int64_t readyMicros = std::max<int64_t>(0, untilReady.count());
     if (timeoutMicros < 0 || readyMicros < timeoutMicros) {
       timeoutMicros = readyMicros;
@@ -396,24 +463,38 @@ void TerminalHost::holdWhileTooSmall(platform::EmulatedPc& pc) {
 
 void TerminalHost::present(const platform::Frame& frame) {
   if (&frame != &lastFrame_) {
+    if (frame != lastFrame_) {
+      standingSince_ = WallClock::now();
+    }
     lastFrame_ = frame;
   }
   framePresented_ = true;
   lastPresentChanged_ = true;  // unless it goes out now and finds nothing to change
+  heldForTheLink_ = false;
   if (suspended_) {
     return;  // drawn when the terminal is taken back
   }
   if (!unsent_.empty() || backlog_.full(WallClock::now())) {
+    frameWaiting_ = !discardStaleOutput();
+    return;
+  }
+  output_.clear();
+  const bool judged = backlog_.bytesPerSecond() > 0;
+  if (judged) {
+    presenterBefore_ = presenter_;
+  }
+  presenter_.present(frame, output_);
+  if (judged && tooCostlyForTheLink()) {
+    presenter_ = presenterBefore_;
     frameWaiting_ = true;
+    heldForTheLink_ = true;
     return;
   }
   frameWaiting_ = false;
-  output_.clear();
   if (bellPending_) {
-    output_.push_back('\a');
+    output_.insert(output_.begin(), '\a');
     bellPending_ = false;
   }
-  presenter_.present(frame, output_);
   lastPresentChanged_ = !output_.empty();
   if (!output_.empty()) {
     unsent_.swap(output_);
@@ -438,7 +519,12 @@ void TerminalHost::sendUnsent() {
   const WallClock::time_point now = WallClock::now();
   backlog_.taken(taken, taken < offered, now);
   if (backlog_.slow()) {
+    const bool counted = backlog_.reports();
     backlog_.reported(device_.queuedOutput(), now);  // one call a write, on slow links only
+    if (!counted && backlog_.reports()) {
+      // A serial line: its speed is the link's, ten bits a byte with start and stop bits.
+      backlog_.lineRate(device_.outputBitsPerSecond() / 10.0);
+    }
   }
 }
 

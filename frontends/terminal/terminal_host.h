@@ -34,6 +34,9 @@ class TerminalHost final : public platform::MachineHost, private frontend::Refre
 
   void onRefresh(platform::EmulatedPc& pc) override;
   void waitForKey(platform::EmulatedPc& pc) override;
+  // On a slow link the screen a key answers goes out whole, queued behind what is on its
+  // way, and is never thinned out: every picture stands complete at its wait.
+  void onKeyRead(platform::EmulatedPc& pc) override;
   void whileBusy(platform::EmulatedPc& pc) override;
   void onBell(platform::EmulatedPc& pc) override;
   void onConsoleClosed(platform::EmulatedPc& pc) override;
@@ -73,6 +76,15 @@ class TerminalHost final : public platform::MachineHost, private frontend::Refre
   void present(const platform::Frame& frame) override;
   bool lastPresentChangedTheScreen() const override { return lastPresentChanged_; }
   bool presentWouldChange(const platform::Frame& frame) const override;
+  // Draws `frame` after whatever is still unsent, bell included.
+  void presentWhole(const platform::Frame& frame);
+  // Whether the frame just drawn into output_ is too costly for a slow link to be seen in
+  // time, and has not stood still long enough to be seen all the same.
+  bool tooCostlyForTheLink() const;
+  // When the slow link's queue is so far behind that the show cannot be seen in time, and
+  // holds no screen a key answers, throws it away with what is unsent and draws the
+  // newest frame anew; false when it does not.
+  bool discardStaleOutput();
   // Hands the terminal what it takes now of the frames' bytes, without waiting.
   void sendUnsent();
   // Clears the screen for the show and hides the cursor.
@@ -102,6 +114,11 @@ class TerminalHost final : public platform::MachineHost, private frontend::Refre
   std::string unsent_;         // of presented frames, not yet taken by the terminal
   OutputBacklog backlog_;      // taken by the terminal, not yet on the screen
   bool frameWaiting_ = false;  // lastFrame_ is newer than what went out
+  // The presenter as it was before a frame that the slow link would carry too late.
+  FramePresenter presenterBefore_;
+  WallClock::time_point standingSince_{};  // when lastFrame_ began to stand on the machine's screen
+  bool heldForTheLink_ = false;            // lastFrame_ waits as too costly for the slow link
+  uint64_t wholeEndsAt_ = 0;               // where the last screen a key answers ends, in the backlog's count of bytes
   std::string report_;
 };
 

@@ -52,6 +52,12 @@ class EmulatedPc {
     }
   }
   void waitForKey();
+  // The console is about to read a key, whether one is typed already or not.
+  void keyRead() {
+    if (host_ != nullptr) {
+      host_->onKeyRead(*this);
+    }
+  }
   // A key wait is answered: a key is typed, or a break is marked or requested.
   bool keyWaitAnswered() const { return keyboard_.hasKey() || keyboard_.breakMarked() || dos_.breakRequested(); }
   // The break key (Ctrl-C, Ctrl-Break) was pressed. The console acts on a break only at its

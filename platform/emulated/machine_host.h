@@ -14,6 +14,10 @@ class MachineHost {
   // The console wants a key and none is typed: return once a key, a break or an
   // operating-system break request has arrived.
   virtual void waitForKey(EmulatedPc& pc) = 0;
+  // The console is about to read a key, typed already or not: the screen as it stands is
+  // the one the key answers, and a host that thins frames out for a slow display shows it
+  // whole.
+  virtual void onKeyRead(EmulatedPc& /*pc*/) {}
   // The program is busy in an operating-system call that reached the host's files (a
   // large file loading): take in keys and signals without waiting, so that a break is
   // heard however long the call goes on.

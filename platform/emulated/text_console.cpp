@@ -163,6 +163,7 @@ uint8_t TextConsole::readKey() {
     scanCodePending_ = false;
     code = pendingScanCode_;
   } else {
+    pc_.keyRead();
     Keyboard& keyboard = pc_.keyboard();
     while (!keyboard.hasKey() && !keyboard.breakMarked()) {
       pc_.waitForKey();

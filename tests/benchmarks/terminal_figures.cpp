@@ -43,7 +43,11 @@ using terminal::TerminalCapabilities;
 struct Form {
   const char* name;
   const char* argument;
-  TerminalCapabilities capabilities;  // what the argument gives on xterm-256color
+  TerminalCapabilities capabilities;  // what the argument gives on `term`
+  const char* term = "xterm-256color";
+  // The program asks this terminal what it can do (not the Linux console): the harness
+  // answers DA1 as the terminal would.
+  bool queried = true;
 };
 struct Link {
   const char* name;
@@ -159,6 +163,7 @@ struct ScheduleResult {
   int titleStepsSeen = 0;          // steps of the title's fade-in a person saw
   std::vector<bool> seenComplete;  // by wait: whether its screen stood complete at some time
   double wallOverSchedule = 0;
+  double wallSeconds = 0;
   double cpuOverWall = 0;
   long peakKb = 0;    // VmHWM
   long wakeups = -1;  // voluntary context switches of the whole show
@@ -185,6 +190,36 @@ constexpr std::array<size_t, 3> PictureWaits{0, 2, 3};
 // answers; a reader that answered nothing would cost the show that wait's whole timeout.
 constexpr const char* DeviceAttributes = "\x1b[?62c";
 
+// What the complete screens of the key waits cost, each drawn on a blank terminal: a link
+// must carry at least that for every picture to stand complete at its wait.
+size_t waitScreenBytes(const Screens& screens) {
+  size_t bytes = 0;
+  for (size_t stage = 0; stage < Answers.size(); ++stage) {
+    bytes += screens[stage].bytes;
+  }
+  return bytes;
+}
+
+// The shortest a show with its keys typed ahead can take on a link: its designed schedule,
+// or, where longer, the time at which a key wait's characters stand on the machine's screen
+// (none of them can be sent before) and then what the link must carry from there on: that
+// wait's complete screen and those of the waits after it, each drawn on a blank terminal,
+// and what gives the terminal back at the end.
+double linkFloorSeconds(const Screens& screens, size_t bytesPerSecond) {
+  const double schedule = static_cast<double>(screens.back().micros) / 1e6;
+  if (bytesPerSecond == 0) {
+    return schedule;
+  }
+  double floor = schedule;
+  size_t fromHere = screens.back().givingBackBytes;
+  for (size_t stage = Answers.size(); stage-- > 0;) {
+    fromHere += screens[stage].bytes;
+    floor = std::max(floor, static_cast<double>(screens[stage].cellsMicros) / 1e6 +
+                                static_cast<double>(fromHere) / static_cast<double>(bytesPerSecond));
+  }
+  return floor;
+}
+
 // Shows started side by side: a pseudo-terminal opened while another show forks would
 // leak into that show's program. Nor does a show start while a key is being timed: the
 // fork copies this process's page tables under its memory lock, and the thread waiting
@@ -198,7 +233,7 @@ class ShowInRelay {
               size_t bytesPerSecond)
       : expected_(expected),
         directory_(makeDirectory(text)),
-        budget_(bytesPerSecond == 0 ? size_t{1} << 16 : bytesPerSecond / 100),
+        bytesPerSecond_(bytesPerSecond),
         throttled_(bytesPerSecond != 0),
         start_(Clock::now()),
         relay_(start(program, form, directory_)),
@@ -212,7 +247,19 @@ class ShowInRelay {
 
   // One tick of the link: what it carries, then the rest of the tick.
   void pump() {
-    open_ = relay_->take(budget_, static_cast<int>(Tick.count())) && open_;
+    // A tick carries its share of the link's rate, the fractions of a byte carried over:
+    // 9,600 baud is 9.6 bytes a tick.
+    size_t budget = size_t{1} << 16;
+    if (throttled_) {
+      owed_ += static_cast<double>(bytesPerSecond_) * std::chrono::duration<double>(Tick).count();
+      budget = static_cast<size_t>(owed_);
+      owed_ -= static_cast<double>(budget);
+    }
+    const size_t before = relay_->bytesReceived();
+    open_ = relay_->take(budget, static_cast<int>(Tick.count())) && open_;
+    if (throttled_ && relay_->bytesReceived() == before) {
+      owed_ = 0;  // an idle link saves nothing up
+    }
     if (open_) {
       peakKb_ = std::max(peakKb_, statusField(relay_->pid(), "VmHWM"));
     }
@@ -228,8 +275,9 @@ class ShowInRelay {
 
   const Screens& expected_;
   std::string directory_;
-  size_t budget_;
+  size_t bytesPerSecond_;
   bool throttled_;
+  double owed_ = 0;
   Clock::time_point start_;
   std::unique_ptr<testing_terminal::PtyRelay> relay_;
   Clock::time_point nextTick_;
@@ -247,7 +295,7 @@ class ShowInRelay {
                                                            const std::string& directory) {
     const std::lock_guard<std::shared_mutex> lock(starting);
     return std::make_unique<testing_terminal::PtyRelay>(program, std::vector<std::string>{form.argument}, directory,
-                                                        "xterm-256color", true);
+                                                        form.term, true);
   }
 };
 
@@ -260,7 +308,9 @@ ScheduleResult runOnSchedule(const std::string& program, const std::string& text
   while (relay.bytesReceived() == 0 && show.open() && !show.pastDeadline()) {
     show.pump();
   }
-  relay.type(DeviceAttributes);
+  if (form.queried) {
+    relay.type(DeviceAttributes);
+  }
   for (const char* answer : Answers) {
     relay.type(answer);
   }
@@ -314,6 +364,7 @@ ScheduleResult runOnSchedule(const std::string& program, const std::string& text
   result.complete = !show.open() && relay.exitCode() == 0;
   result.bytes = relay.bytesReceived();
   result.seenComplete = seen;
+  result.wallSeconds = wall;
   result.wallOverSchedule = wall / (static_cast<double>(expected.back().micros) / 1e6);
   const rusage& usage = relay.usage();
   const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
@@ -490,8 +541,9 @@ int main(int argc, char** argv) {
   }
   std::ifstream file(argv[2], std::ios::binary);
   const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
-  const int showsWithWaits = argc > 4 ? std::max(1, std::atoi(argv[4])) : 200;
+  // 0 runs or 0 shows with waits leave that part out.
+  const int runs = argc > 3 ? std::max(0, std::atoi(argv[3])) : 5;
+  const int showsWithWaits = argc > 4 ? std::max(0, std::atoi(argv[4])) : 200;
   // One show fewer than the processors: every show and the thread reading it find one
   // free. With more, a woken reader (or the kernel's worker carrying a key to the
   // program) can wait behind another show's start or end, and the figures would measure
@@ -502,56 +554,75 @@ int main(int argc, char** argv) {
       {"palette", "--colour=palette", {ColourDepth::Indexed256, PaletteControl::Osc4, true}},
       {"24bit", "--colour=24bit", {ColourDepth::TrueColour, PaletteControl::None, true}},
   };
+  // TERM=linux as the program takes it: the terminfo entry's 8 colours and bce, the
+  // console's palette commands, no queries.
+  TerminalCapabilities linuxConsole{ColourDepth::Indexed16, PaletteControl::LinuxConsole, true};
+  linuxConsole.brightSetsBold = true;
+  linuxConsole.cursorInCellColour = true;
+  linuxConsole.paletteShowsOnRedraw = true;
+  const Form slowForms[] = {forms[0], forms[1], {"TERM=linux", "--colour=auto", linuxConsole, "linux", false}};
   std::vector<Screens> expected;
   for (const Form& form : forms) {
     expected.push_back(testing_support::screensAtTheWaits(form.capabilities, text));
   }
+  std::vector<Screens> slowExpected(expected);
+  slowExpected.push_back(testing_support::screensAtTheWaits(slowForms[2].capabilities, text));
   const std::string program = std::filesystem::absolute(argv[1]).string();
 
-  std::printf(
-      "Keys typed ahead, so the show never waits; local link, %d runs each, min / median / max "
-      "(load average before: %s):\n\n",
-      runs, loadAverage().c_str());
-  std::printf(
-      "| form | bytes per show | CPU / wall | wall / schedule | peak RSS, VmHWM (KB) |\n|---|---|---|---|---|\n");
-  for (size_t f = 0; f < std::size(forms); ++f) {
-    std::vector<double> cpu;
-    std::vector<double> lateness;
-    std::vector<double> peak;
-    size_t bytes = 0;
-    int incomplete = 0;
-    for (int run = 0; run < runs; ++run) {
-      const ScheduleResult r = runOnSchedule(program, text, forms[f], expected[f], {"local", 0});
-      if (!r.complete) {
-        ++incomplete;  // left out of the figures
-        continue;
+  if (runs > 0) {
+    std::printf(
+        "Keys typed ahead, so the show never waits; local link, %d runs each, min / median / max "
+        "(load average before: %s):\n\n",
+        runs, loadAverage().c_str());
+    std::printf(
+        "| form | bytes per show | CPU / wall | wall / schedule | peak RSS, VmHWM (KB) |\n|---|---|---|---|---|\n");
+    for (size_t f = 0; f < std::size(forms); ++f) {
+      std::vector<double> cpu;
+      std::vector<double> lateness;
+      std::vector<double> peak;
+      size_t bytes = 0;
+      int incomplete = 0;
+      for (int run = 0; run < runs; ++run) {
+        const ScheduleResult r = runOnSchedule(program, text, forms[f], expected[f], {"local", 0});
+        if (!r.complete) {
+          ++incomplete;  // left out of the figures
+          continue;
+        }
+        cpu.push_back(100.0 * r.cpuOverWall);
+        lateness.push_back(r.wallOverSchedule);
+        peak.push_back(static_cast<double>(r.peakKb));
+        bytes = r.bytes;
       }
-      cpu.push_back(100.0 * r.cpuOverWall);
-      lateness.push_back(r.wallOverSchedule);
-      peak.push_back(static_cast<double>(r.peakKb));
-      bytes = r.bytes;
+      std::printf("| %s | %zu | %s | %s | %s |%s\n", forms[f].name, bytes, spread(cpu, "%.3f%%").c_str(),
+                  spread(lateness, "%.4f").c_str(), spread(peak, "%.0f").c_str(),
+                  incomplete == 0 ? "" : (" (" + std::to_string(incomplete) + " shows did not complete)").c_str());
+      std::fflush(stdout);
     }
-    std::printf("| %s | %zu | %s | %s | %s |%s\n", forms[f].name, bytes, spread(cpu, "%.3f%%").c_str(),
-                spread(lateness, "%.4f").c_str(), spread(peak, "%.0f").c_str(),
-                incomplete == 0 ? "" : (" (" + std::to_string(incomplete) + " shows did not complete)").c_str());
-    std::fflush(stdout);
+    std::printf("\n(load average after: %s)\n", loadAverage().c_str());
   }
-  std::printf("\n(load average after: %s)\n", loadAverage().c_str());
 
-  std::printf("\nKeys typed ahead over slow links, one show each, side by side:\n\n");
+  std::printf("\nKeys typed ahead over slow links, one show each, side by side (load average before: %s):\n\n",
+              loadAverage().c_str());
   std::printf(
       "| form | link | bytes per show | title's fade-in steps seen | title complete, after the start (s) |"
-      " pictures complete at their waits (title, logo, information) | wall / schedule "
-      "|\n|---|---|---|---|---|---|---|\n");
-  const Link links[] = {{"1 Mbit/s", 125'000}, {"115,200 baud", 11'520}};
-  std::vector<std::pair<std::string, ScheduleResult>> slow(std::size(forms) * std::size(links));
+      " pictures complete at their waits (title, logo, information) | wall / schedule | floor (s) | wall / floor "
+      "|\n|---|---|---|---|---|---|---|---|---|\n");
+  const Link links[] = {{"1 Mbit/s", 125'000}, {"115,200 baud", 11'520}, {"9,600 baud", 960}};
+  struct SlowShow {
+    std::string name;
+    double floorSeconds = 0;
+    ScheduleResult result;
+  };
+  std::vector<SlowShow> slow(std::size(slowForms) * std::size(links));
   {
     std::vector<std::thread> shows;
-    for (size_t f = 0; f < std::size(forms); ++f) {
+    for (size_t f = 0; f < std::size(slowForms); ++f) {
       for (size_t l = 0; l < std::size(links); ++l) {
         shows.emplace_back([&, f, l] {
-          slow[f * std::size(links) + l] = {std::string(forms[f].name) + " | " + links[l].name,
-                                            runOnSchedule(program, text, forms[f], expected[f], links[l])};
+          const Screens& screens = slowExpected[f];
+          slow[f * std::size(links) + l] = {std::string(slowForms[f].name) + " | " + links[l].name,
+                                            linkFloorSeconds(screens, links[l].bytesPerSecond),
+                                            runOnSchedule(program, text, slowForms[f], screens, links[l])};
         });
       }
     }
@@ -559,7 +630,7 @@ int main(int argc, char** argv) {
       show.join();
     }
   }
-  for (const auto& [name, r] : slow) {
+  for (const auto& [name, floorSeconds, r] : slow) {
     if (!r.complete) {
       std::printf("| %s | the show did not complete |\n", name.c_str());
       continue;
@@ -572,9 +643,31 @@ int main(int argc, char** argv) {
     for (const size_t stage : PictureWaits) {
       pictures += std::string(pictures.empty() ? "" : ", ") + (r.seenComplete[stage] ? "yes" : "no");
     }
-    std::printf("| %s | %zu | %d | %s | %s | %.4f |\n", name.c_str(), r.bytes, r.titleStepsSeen, title,
-                pictures.c_str(), r.wallOverSchedule);
+    std::printf("| %s | %zu | %d | %s | %s | %.4f | %.2f | %.4f |\n", name.c_str(), r.bytes, r.titleStepsSeen, title,
+                pictures.c_str(), r.wallOverSchedule, floorSeconds, r.wallSeconds / floorSeconds);
   }
+  std::printf(
+      "\nThe floor of a link: the designed schedule (%.2f s), or where longer, the time at which a key wait's"
+      " characters stand and then what the link must carry from there on: that wait's complete screen and those"
+      " after it, each drawn on a blank terminal, and what gives the terminal back:\n\n"
+      "| form | characters of the waits' screens stand from (s: title, text page, logo, information) |"
+      " complete screens there (bytes) |"
+      " giving the terminal back (bytes) | floor at 9,600 baud (s) |\n|---|---|---|---|---|\n",
+      static_cast<double>(slowExpected[0].back().micros) / 1e6);
+  for (size_t f = 0; f < std::size(slowForms); ++f) {
+    std::string times;
+    std::string sizes;
+    for (size_t stage = 0; stage < Answers.size(); ++stage) {
+      char time[16];
+      std::snprintf(time, sizeof time, "%.2f", static_cast<double>(slowExpected[f][stage].cellsMicros) / 1e6);
+      times += (times.empty() ? "" : ", ") + std::string(time);
+      sizes += (sizes.empty() ? "" : ", ") + std::to_string(slowExpected[f][stage].bytes);
+    }
+    std::printf("| %s | %s | %s (%zu in all) | %zu | %.2f |\n", slowForms[f].name, times.c_str(), sizes.c_str(),
+                waitScreenBytes(slowExpected[f]), slowExpected[f].back().givingBackBytes,
+                linkFloorSeconds(slowExpected[f], 960));
+  }
+  std::printf("\n(load average after: %s)\n", loadAverage().c_str());
   std::fflush(stdout);
 
   std::printf(

@@ -67,4 +67,48 @@ TEST(ShowOverASlowLink, SkipsStaleFramesAndEndsEveryFadeOnItsLastStep) {
   EXPECT_LT(relay.bytesReceived(), everyFrame * 3 / 4) << "of " << everyFrame;
 }
 
+// Keys typed before the show starts answer every wait the moment it comes, over a link of
+// about 9,600 baud: a tenth of what the title's fade-in makes in 24-bit colours in a second
+// goes through in that second. The fades are thinned out, but each picture a key answers
+// still stands complete on the terminal before the next one begins.
+TEST(ShowOverASlowLink, WithKeysTypedAheadEveryPictureAKeyAnswersStillStandsComplete) {
+  const std::string text = testing_support::crlfLines(60);
+  const std::vector<testing_support::ScreenOnTheWay> expected = testing_support::screensAtTheWaits(TrueColour, text);
+  ASSERT_EQ(expected.size(), 5u);
+
+  testing_support::TemporaryDirectory directory;
+  directory.writeFile("Quorbel.dat", text);
+  testing_terminal::PtyRelay relay(Program, {"--colour=24bit"}, directory.path(), "xterm-256color", true);
+  constexpr size_t BytesPerSecond = 960;
+  std::vector<bool> seen(expected.size() - 1, false);
+  bool typed = false;
+  bool open = true;
+  double owed = 0;
+  auto nextTick = std::chrono::steady_clock::now();
+  const auto deadline = nextTick + std::chrono::seconds(QUORBEL_SLOW_LINK_LIMIT_SECONDS);
+  while (open && std::chrono::steady_clock::now() < deadline) {
+    owed += BytesPerSecond * std::chrono::duration<double>(Tick).count();
+    const auto budget = static_cast<size_t>(owed);
+    owed -= static_cast<double>(budget);
+    open = relay.take(budget, static_cast<int>(Tick.count()));
+    if (!typed && relay.bytesReceived() > 0) {
+      relay.type("\x1b[?62c \x1b  ");  // the terminal's answer to its start-up queries, then the four keys
+      typed = true;
+    }
+    for (size_t stage = 0; stage < seen.size(); ++stage) {
+      seen[stage] = seen[stage] || sameScreen(relay.screen(), expected[stage].screen);
+    }
+    nextTick += Tick;
+    std::this_thread::sleep_until(nextTick);
+  }
+  ASSERT_FALSE(open) << "the show did not end";
+  EXPECT_EQ(relay.exitCode(), 0);
+  EXPECT_TRUE(relay.screen().faults().empty()) << relay.screen().faults().front();
+  const char* names[] = {"title", "text page", "logo", "information"};
+  for (size_t stage = 0; stage < seen.size(); ++stage) {
+    EXPECT_TRUE(seen[stage]) << "the " << names[stage] << " never stood complete";
+  }
+  EXPECT_TRUE(sameScreen(relay.screen(), expected.back().screen)) << "the information picture stays";
+}
+
 }  // namespace

@@ -203,19 +203,24 @@ bool Machine::waitForReport(const std::string& text, std::chrono::seconds limit)
 }
 
 std::optional<int> Machine::waitForExitCode(std::chrono::seconds limit) const {
-  const std::regex report(std::string(ReportPrefix) + "exit ([0-9]+)");
-  std::optional<int> code;
+  const std::optional<long> code = waitForNumber("exit", limit);
+  return code ? std::optional<int>(static_cast<int>(*code)) : std::nullopt;
+}
+
+std::optional<long> Machine::waitForNumber(const std::string& name, std::chrono::seconds limit) const {
+  const std::regex report(std::string(ReportPrefix) + name + " ([0-9]+)");
+  std::optional<long> number;
   testing_support::waitUntil(
       [&] {
         const std::string serial = readFile(root_ / "serial.log");
         std::smatch found;
         if (std::regex_search(serial, found, report)) {
-          code = std::stoi(found[1].str());
+          number = std::stol(found[1].str());
         }
-        return code.has_value();
+        return number.has_value();
       },
       limit);
-  return code;
+  return number;
 }
 
 std::string Machine::log() const {

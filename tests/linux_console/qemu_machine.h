@@ -46,6 +46,8 @@ class Machine {
   bool waitForReport(const std::string& text, std::chrono::seconds limit) const;
   // The show's exit code, once the init has reported it.
   std::optional<int> waitForExitCode(std::chrono::seconds limit) const;
+  // The init's report "quorbel-test: NAME N", once it has come.
+  std::optional<long> waitForNumber(const std::string& name, std::chrono::seconds limit) const;
   // The serial port's output and QEMU's own messages, for a failing assertion.
   std::string log() const;
 

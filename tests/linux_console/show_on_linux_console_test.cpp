@@ -80,12 +80,19 @@ Rgb8 shownColour(Form form, Rgb8 colour, bool foreground) {
 
 // ---- Screens ---------------------------------------------------------------------------
 
+// What a show in the console's palette writes: each palette change followed by every cell
+// drawn again on a framebuffer (670 KB or so), or the slots alone in the VGA's text mode,
+// whose DAC recolours the screen itself.
+enum class ShowBytes : uint8_t { Any, AtMost100KB, EveryCellRedrawn };
+constexpr long HundredKB = 100'000;
+
 struct ConsoleCase {
   const char* name;
   const char* colour;
   size_t fadeLevels;  // distinct brightness levels at least seen while the title fades in
   Console console;
   Form form;
+  ShowBytes bytes = ShowBytes::Any;
 };
 
 // The console's glyphs that differ from our font: these cells are compared by colour only.
@@ -295,6 +302,14 @@ TEST_P(ShowOnTheLinuxConsole, PlaysTheWholeShowAsTheRendererDrawsItAndGivesTheCo
     machine.pressKey(keys[wait]);
   }
   EXPECT_EQ(machine.waitForExitCode(60s), 0) << machine.log();
+  const std::optional<long> bytes = machine.waitForNumber("bytes", 10s);
+  ASSERT_TRUE(bytes) << machine.log();
+  std::cerr << form.name << ": the show wrote " << *bytes << " bytes\n";
+  if (form.bytes == ShowBytes::AtMost100KB) {
+    EXPECT_LE(*bytes, HundredKB) << "the VGA's DAC recolours the screen: no cell needs drawing again";
+  } else if (form.bytes == ShowBytes::EveryCellRedrawn) {
+    EXPECT_GT(*bytes, HundredKB) << "on a framebuffer every cell is drawn again after a palette change";
+  }
 
   ASSERT_TRUE(machine.waitForReport("marked after", 30s)) << machine.log();
   const std::optional<Mark> after = readMark(machine, screens.cellWidth());
@@ -304,11 +319,11 @@ TEST_P(ShowOnTheLinuxConsole, PlaysTheWholeShowAsTheRendererDrawsItAndGivesTheCo
 }
 
 const ConsoleCase Cases[] = {
-    {"TextModePalette", "auto", 4, Console::TextMode, Form::Exact},
+    {"TextModePalette", "auto", 4, Console::TextMode, Form::Exact, ShowBytes::AtMost100KB},
     {"TextMode24bit", "24bit", 2, Console::TextMode, Form::TrueColour},
     {"TextMode256", "256", 2, Console::TextMode, Form::Indexed256},
     {"TextMode16", "16", 2, Console::TextMode, Form::Exact},
-    {"FramebufferPalette", "auto", 4, Console::Framebuffer, Form::Exact},
+    {"FramebufferPalette", "auto", 4, Console::Framebuffer, Form::Exact, ShowBytes::EveryCellRedrawn},
 };
 INSTANTIATE_TEST_SUITE_P(Consoles, ShowOnTheLinuxConsole, testing::ValuesIn(Cases),
                          [](const testing::TestParamInfo<ConsoleCase>& param) { return param.param.name; });

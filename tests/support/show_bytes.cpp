@@ -84,24 +84,35 @@ std::vector<ScreenOnTheWay> screensAtTheWaits(const terminal::TerminalCapabiliti
   std::vector<ScreenOnTheWay> screens;
   platform::Frame previous{};
   uint64_t changedAt = 0;
+  uint64_t cellsChangedAt = 0;
   show.host().observeRefreshes([&](platform::EmulatedPc& pc) {
     const platform::Frame frame = platform::captureFrame(pc);
+    if (frame.cells != previous.cells) {
+      cellsChangedAt = pc.clock().nowMicros();
+    }
     if (frame.cells != previous.cells || frame.dac != previous.dac) {
       changedAt = pc.clock().nowMicros();
       previous = frame;
     }
   });
-  const auto keep = [&](platform::EmulatedPc& pc) {
+  const auto keep = [&](platform::EmulatedPc& pc, bool end) {
     terminal::FramePresenter presenter({platform::TextColumns, platform::TextRows}, capabilities);
     std::string out;
-    presenter.present(platform::captureFrame(pc), out);
+    const platform::Frame frame = platform::captureFrame(pc);
+    presenter.present(frame, out);
+    std::string givingBack;
+    if (end) {
+      presenter.release(frame, givingBack);
+    }
+    // Drawn since the last refresh: the wait shows it first.
+    const uint64_t cellsSince = frame.cells != previous.cells ? pc.clock().nowMicros() : cellsChangedAt;
     screens.push_back(
         {testing_terminal::ScreenModel(platform::TextColumns, platform::TextRows, capabilities.erasesInBackground),
-         pc.clock().nowMicros(), changedAt});
+         pc.clock().nowMicros(), changedAt, cellsSince, out.size(), givingBack.size()});
     screens.back().screen.feed(out);
   };
-  show.host().observeWaits([&keep](platform::EmulatedPc& pc, size_t) { keep(pc); });
-  show.host().observeConsoleClosed(keep);
+  show.host().observeWaits([&keep](platform::EmulatedPc& pc, size_t) { keep(pc, false); });
+  show.host().observeConsoleClosed([&keep](platform::EmulatedPc& pc) { keep(pc, true); });
   show.answerEveryWait();
   show.run();
   return screens;

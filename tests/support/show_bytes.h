@@ -35,6 +35,9 @@ struct ScreenOnTheWay {
   testing_terminal::ScreenModel screen;
   uint64_t micros;
   uint64_t settledMicros;  // since when the screen has looked so
+  uint64_t cellsMicros;    // since when its characters and attributes have stood
+  size_t bytes;            // what draws it on a blank terminal
+  size_t givingBackBytes;  // at the end: what then gives the terminal back
 };
 std::vector<ScreenOnTheWay> screensAtTheWaits(const terminal::TerminalCapabilities& capabilities,
                                               const std::string& text);

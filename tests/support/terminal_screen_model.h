@@ -2,7 +2,7 @@
 // A tiny terminal for tests: it understands exactly the sequences the terminal front end
 // may send (cursor position, colours in 24-bit, 256 and 16-colour SGR, reset, clear, cursor
 // visibility, scroll margins, line insert and delete, character erase, palette slots set
-// and reset in xterm's and the Linux console's forms, CR, LF, BEL, ASCII as G0, the
+// and reset in xterm's and the Linux console's forms, CR, LF, BEL, CAN, ASCII as G0, the
 // start-up queries) and records anything else as a fault, so a stray control byte cannot
 // hide. Indexed colours are looked up in its palette when a cell is read, as a
 // terminal repaints them when a slot changes.
@@ -74,7 +74,11 @@ class ScreenModel {
     size_t i = 0;
     while (i < bytes.size()) {
       const auto byte = static_cast<unsigned char>(bytes[i]);
-      if (byte == 0x1b) {
+      if (byte == Cancel) {
+        ++i;  // nothing in progress to end
+      } else if (const size_t cancel = cancelled(bytes, i); cancel != std::string::npos) {
+        i = cancel + 1;
+      } else if (byte == 0x1b) {
         const size_t end = completeEscapeEnd(bytes, i);
         if (end == std::string::npos) {
           pending_ = bytes.substr(i);
@@ -234,6 +238,20 @@ class ScreenModel {
   }
 
   // Where the escape sequence at `start` ends, or npos when its end has not come yet.
+  // CAN ends a sequence or character in progress unseen, as DEC's parser does
+  // (vt100.net/emu/dec_ansi_parser: from any state to ground).
+  static constexpr unsigned char Cancel = 0x18;
+  // Where a CAN cuts short the sequence or character that begins at `start`; npos if none.
+  static size_t cancelled(std::string_view bytes, size_t start) {
+    const auto byte = static_cast<unsigned char>(bytes[start]);
+    // An escape reaches at least its next byte, whatever that is.
+    const size_t end =
+        byte == 0x1b ? std::max(completeEscapeEnd(bytes, start), start + 2) : start + utf8::sequenceLength(byte);
+    if (end == std::string::npos) {
+      return bytes.find(static_cast<char>(Cancel), start + 1);
+    }
+    return bytes.substr(0, std::min(end, bytes.size())).find(static_cast<char>(Cancel), start + 1);
+  }
   static size_t completeEscapeEnd(std::string_view bytes, size_t start) {
     if (start + 1 >= bytes.size()) {
       return std::string::npos;

@@ -88,4 +88,57 @@ TEST(OutputBacklog, ADeviceThatCountsItsQueueIsBelieved) {
   EXPECT_FALSE(backlog.full(Start + milliseconds(50)));
 }
 
+// 9,600 baud behind a pseudo-terminal that took 20 KB before it first refused: 20 seconds
+// of frames the show has long left behind.
+TEST(OutputBacklog, AQueueFarBehindIsStaleUnlessAScreenAKeyAnswersIsStillOnItsWay) {
+  OutputBacklog backlog;
+  Link link{960, 20'000};
+  Clock::time_point now = Start;
+  for (int tick = 0; tick < 400 && backlog.bytesPerSecond() == 0; ++tick) {
+    now = Start + milliseconds(10 * tick);
+    link.write(backlog, 250, now);
+  }
+  ASSERT_GT(backlog.bytesPerSecond(), 0) << "the rate is learnt from the refusals";
+  ASSERT_GT(backlog.queued(now), OutputBacklog::LeftByADiscard + 2000);
+  EXPECT_TRUE(backlog.stale(now, 0));
+  EXPECT_FALSE(backlog.stale(now, 1)) << "an estimate cannot tell that a screen a key answers is through";
+
+  backlog.discarded(now);
+  EXPECT_LE(backlog.queued(now), OutputBacklog::LeftByADiscard) << "what the other side holds stays";
+  EXPECT_FALSE(backlog.stale(now, 0)) << "a discard leaves nothing worth another";
+  EXPECT_TRUE(backlog.full(now)) << "the next frame waits for what stayed";
+}
+
+TEST(OutputBacklog, ADeviceThatCountsItsQueueTellsWhetherAScreenAKeyAnswersIsThrough) {
+  OutputBacklog backlog;
+  backlog.taken(4000, true, Start);
+  backlog.taken(960, true, Start + milliseconds(1000));  // 960 bytes a second
+  backlog.taken(10'000, false, Start + milliseconds(1000));
+  backlog.reported(12'000, Start + milliseconds(1000));
+  const Clock::time_point now = Start + milliseconds(1000);
+  const uint64_t through = backlog.takenInAll() - 12'000;
+  EXPECT_TRUE(backlog.stale(now, through)) << "that screen is through";
+  EXPECT_FALSE(backlog.stale(now, through + 1)) << "its last byte is still queued";
+}
+
+TEST(OutputBacklog, ADeviceThatCountsItsQueueGoesByItsLineRateUntilOneIsMeasured) {
+  OutputBacklog backlog;
+  backlog.taken(4000, true, Start);  // a serial driver's buffer, full
+  backlog.reported(4000, Start);
+  backlog.lineRate(960);
+  ASSERT_EQ(backlog.bytesPerSecond(), 960);
+  const auto ready = backlog.readyAt(Start);
+  EXPECT_NEAR(std::chrono::duration<double>(ready - Start).count(), (4000 - 960 / 70.09) / 960, 0.01);
+  backlog.lineRate(115'200);
+  EXPECT_EQ(backlog.bytesPerSecond(), 960) << "a rate once known is not replaced by the line's";
+}
+
+TEST(OutputBacklog, ALinkThatKeepsUpIsNeverStale) {
+  OutputBacklog backlog;
+  for (int frame = 0; frame < 200; ++frame) {
+    backlog.taken(6000, false, Start + milliseconds(14 * frame));
+  }
+  EXPECT_FALSE(backlog.stale(Start + milliseconds(14 * 200), 0));
+}
+
 }  // namespace
