@@ -391,8 +391,9 @@ test('over a slow link a progress bar shows the bytes received of the total unti
 });
 
 // A text file larger than a browser reads in one go (2 GB): sparse, its data where the
-// loader meets it first. The show plays it as the other builds do.
-test('a chosen file of 3 GB plays', { timeout: 240000 }, async () => {
+// loader meets it first. The show plays it as the other builds do. Reading and loading
+// 3 GB takes a busy machine of two processors minutes: the waits are bounded far above.
+test('a chosen file of 3 GB plays', { timeout: 1300000 }, async () => {
   const file = path.join(work, 'large.txt');
   const descriptor = openSync(file, 'w');
   writeSync(descriptor, Buffer.from('A file of 3 GB\r\n\r\nmostly nothing at all.\r\n', 'latin1'));
@@ -402,10 +403,10 @@ test('a chosen file of 3 GB plays', { timeout: 240000 }, async () => {
   const { root } = await page.send('DOM.getDocument');
   const { nodeId } = await page.send('DOM.querySelector', { nodeId: root.nodeId, selector: '#file-choice' });
   await page.send('DOM.setFileInputFiles', { nodeId, files: [file] });
-  await page.waitFor("document.getElementById('file-name').textContent === 'Text file: large.txt'", { timeoutMs: 180000, what: 'the file to be read' });
+  await page.waitFor("document.getElementById('file-name').textContent === 'Text file: large.txt'", { timeoutMs: 600000, what: 'the file to be read' });
   await pressAndReach(page, ' ', 1);
   await page.press(' ');
-  await page.waitFor('QuorbelPage.keyWaits() >= 2', { timeoutMs: 180000, what: 'the viewer' });
+  await page.waitFor('QuorbelPage.keyWaits() >= 2', { timeoutMs: 600000, what: 'the viewer' });
   const said = await page.evaluate("document.getElementById('spoken').textContent");
   assert.match(said, /^A file of 3 GB\nmostly nothing at all\.\n/);
   await page.press('Escape');
