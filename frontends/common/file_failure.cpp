@@ -61,22 +61,22 @@ std::string directoryOf(const std::filesystem::path& path) {
 
 }  // namespace
 
-std::string describeFileFailure(std::string_view program, const platform::FileFailure& failure) {
+std::string describeFileFailure(std::string_view program, const platform::FileFailure& failure, TerminalText terminal) {
   const std::filesystem::path path(failure.path.data());
   std::string line(program);
   line += ": ";
-  line += printable(path.filename().string());
-  line += ": " + reasonOf(failure) + " in " + printable(directoryOf(path));
+  line += printable(path.filename().string(), terminal);
+  line += ": " + reasonOf(failure) + " in " + printable(directoryOf(path), terminal);
   line += " (error " + std::to_string(failure.errorNumber) + ")";
   return line;
 }
 
 void reportFileFailure(std::string_view program, const platform::DosServices& dos,
-                       const platform::ProgramOutcome& outcome) {
+                       const platform::ProgramOutcome& outcome, TerminalText terminal) {
   const platform::FileFailure* failure = dos.lastFailure();
   if (failure != nullptr && outcome.exitCode != 0 && (failure->errorNumber & 0xFF) == outcome.exitCode &&
       ::isatty(STDERR_FILENO) == 1) {
-    std::fprintf(stderr, "%s\n", describeFileFailure(program, *failure).c_str());
+    std::fprintf(stderr, "%s\n", describeFileFailure(program, *failure, terminal).c_str());
   }
 }
 

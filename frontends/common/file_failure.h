@@ -6,18 +6,21 @@
 #include <string>
 #include <string_view>
 
+#include "frontends/common/printable.h"
 #include "platform/emulated/dos_services.h"
 #include "platform/emulated/program_runner.h"
 
 namespace frontend {
 
-// "quorbel: Quorbel.dat: not found in /home/user (error 2)"
-std::string describeFileFailure(std::string_view program, const platform::FileFailure& failure);
+// "quorbel: Quorbel.dat: not found in /home/user (error 2)", the names made printable for
+// a terminal that decodes `terminal`.
+std::string describeFileFailure(std::string_view program, const platform::FileFailure& failure,
+                                TerminalText terminal = TerminalText::Utf8);
 
 // At the end of a run: the failure report on standard output names no file, so a person at
 // a terminal gets one more line on standard error that does, when the program ended with
 // the error number of the text file's last failure.
 void reportFileFailure(std::string_view program, const platform::DosServices& dos,
-                       const platform::ProgramOutcome& outcome);
+                       const platform::ProgramOutcome& outcome, TerminalText terminal = TerminalText::Utf8);
 
 }  // namespace frontend

@@ -18,7 +18,7 @@ void appendEscaped(std::string& out, uint8_t byte) {
 
 }  // namespace
 
-std::string printable(std::string_view text) {
+std::string printable(std::string_view text, TerminalText terminal) {
   std::string out;
   out.reserve(text.size());
   const auto byteAt = [&text](size_t at) { return static_cast<uint8_t>(text[at]); };
@@ -42,8 +42,10 @@ std::string printable(std::string_view text) {
       continue;
     }
     const char32_t character = decoder.codePoint();
-    // C0 controls, DEL, and U+0080 to U+009F, the C1 controls (CSI among them), as UTF-8.
-    const bool control = character < 0x20 || (character >= 0x7F && character <= 0x9F);
+    // C0 controls, DEL, and U+0080 to U+009F, the C1 controls (CSI among them), as UTF-8;
+    // to a terminal of bytes, everything past ASCII.
+    const bool control = character < 0x20 || (character >= 0x7F && character <= 0x9F) ||
+                         (terminal == TerminalText::Bytes && character >= 0x80);
     for (size_t at = start; at < end; ++at) {
       if (control) {
         appendEscaped(out, byteAt(at));

@@ -10,6 +10,12 @@
 
 namespace frontend {
 
-std::string printable(std::string_view text);
+// What the terminal written to decodes: UTF-8, or bytes taken one by one as characters
+// (an 8-bit set such as Latin-1, where 80h to 9Fh are C1 controls).
+enum class TerminalText { Utf8, Bytes };
+
+// In the Bytes form every byte from 80h up is shown as \xNN too: there even well-formed
+// UTF-8 is bytes, and "\xC3\x9B" (Û) would bring a CSI.
+std::string printable(std::string_view text, TerminalText terminal = TerminalText::Utf8);
 
 }  // namespace frontend

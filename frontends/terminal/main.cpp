@@ -106,6 +106,7 @@ int main(int argc, char** argv) {
         " (quorbel --terminal-report tells why).\n",
         stderr);
   }
-  frontend::reportFileFailure(Description.program, pc.dos(), outcome);
+  frontend::reportFileFailure(Description.program, pc.dos(), outcome,
+                              detection.encoding.utf8 ? frontend::TerminalText::Utf8 : frontend::TerminalText::Bytes);
   return outcome.exitCode;
 }

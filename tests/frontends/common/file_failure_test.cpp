@@ -84,6 +84,14 @@ TEST(Printable, ShowsControlCharactersAsEscapesAndLeavesTextAlone) {
                                                  "2J");
   EXPECT_EQ(frontend::describeFileFailure("quorbel", latin1),
             "quorbel: \\x9B2J: not found in /no/\\xE9t\\xE9 (error 2)");
+  // To a terminal that takes bytes as characters, well-formed UTF-8 is bytes as well: Û
+  // (C3 9B) would bring a CSI, and so every byte from 80h up is escaped.
+  const platform::FileFailure utf8Name =
+      failureOf(platform::FileOperation::Open, ENOENT, 2, "/caf\xC3\xA9/\xC3\x9B[2J.txt");
+  EXPECT_EQ(frontend::describeFileFailure("quorbel", utf8Name, frontend::TerminalText::Bytes),
+            "quorbel: \\xC3\\x9B[2J.txt: not found in /caf\\xC3\\xA9 (error 2)");
+  EXPECT_EQ(frontend::describeFileFailure("quorbel", utf8Name),
+            "quorbel: \xC3\x9B[2J.txt: not found in /caf\xC3\xA9 (error 2)");
 }
 
 }  // namespace
