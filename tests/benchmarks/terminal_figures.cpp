@@ -188,7 +188,10 @@ constexpr std::array<const char*, 4> WaitNames{"title", "text page (Esc)", "logo
 constexpr std::array<size_t, 3> PictureWaits{0, 2, 3};
 // Every terminal answers DA1, which ends the program's wait for its start-up queries'
 // answers; a reader that answered nothing would cost the show that wait's whole timeout.
-constexpr const char* DeviceAttributes = "\x1b[?62c";
+// Answered as st answers (a VT102, and neither XTVERSION nor DA2): a terminal known to show
+// a palette change in the cells already on the screen, so that palette mode is measured as
+// such a terminal gets it, without the redraw after each change that an unknown one gets.
+constexpr const char* DeviceAttributes = "\x1b[?6c";
 
 // What the complete screens of the key waits cost, each drawn on a blank terminal: a link
 // must carry at least that for every picture to stand complete at its wait.
