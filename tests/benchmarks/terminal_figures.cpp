@@ -434,6 +434,14 @@ WaitResult runWithWaits(const std::string& program, const std::string& text, con
                         int lineMoves, bool idle, KeyMoment moment) {
   ShowInRelay show(program, text, form, expected, 0);
   testing_terminal::PtyRelay& relay = show.relay();
+  // Answered as a terminal answers, once the program is in raw mode: an answer still due
+  // would have every Esc wait to be told from the answer's own ESC.
+  while (relay.bytesReceived() == 0 && show.open() && !show.pastDeadline()) {
+    show.pump();
+  }
+  if (form.queried) {
+    relay.type(DeviceAttributes);
+  }
   WaitResult result;
   result.keyMs.resize(Answers.size());
   size_t stage = 0;
