@@ -45,36 +45,37 @@ std::vector<std::string> qemuArguments(const std::filesystem::path& files, const
   std::string line;
   std::vector<std::string> serialLine;
   if (!options.serialLineTerm.empty()) {
-    // A socket, not a pty: a pty holds some 64 KB unread and would hide the guest's queue;
-    // QEMU's UART sends byte by byte, and the socket takes only a few hundred such bytes.
+    // A socket, not a pty: a pty takes some 20 KB before it refuses anything
+    // (docs/performance.md), which would hide the guest's queue; QEMU's UART sends byte by
+    // byte, and of those this socket held at most about 150 (measured).
     line = " quorbel.line=ttyS1 quorbel.term=" + options.serialLineTerm;
     serialLine = {"-chardev", "socket,id=line,path=" + (root / "line").string() + ",server=on,wait=off", "-serial",
                   "chardev:line"};
   }
   std::vector<std::string> arguments{"qemu-system-x86_64",
-          "-nodefaults",
-          "-no-user-config",
-          "-machine",
-          "pc,accel=" + accelerator(),
-          "-cpu",
-          "max",
-          "-m",
-          "256",
-          "-vga",
-          "std",
-          "-display",
-          "none",
-          "-kernel",
-          (files / "vmlinuz").string(),
-          "-initrd",
-          (files / "initramfs.gz").string(),
-          "-append",
-          "console=ttyS0 panic=-1 " + mode + " quorbel.colour=" + options.colour + line,
-          "-serial",
-          "file:" + (root / "serial.log").string(),
-          "-monitor",
-          "unix:" + (root / "monitor").string() + ",server=on,wait=off",
-          "-no-reboot"};
+                                     "-nodefaults",
+                                     "-no-user-config",
+                                     "-machine",
+                                     "pc,accel=" + accelerator(),
+                                     "-cpu",
+                                     "max",
+                                     "-m",
+                                     "256",
+                                     "-vga",
+                                     "std",
+                                     "-display",
+                                     "none",
+                                     "-kernel",
+                                     (files / "vmlinuz").string(),
+                                     "-initrd",
+                                     (files / "initramfs.gz").string(),
+                                     "-append",
+                                     "console=ttyS0 panic=-1 " + mode + " quorbel.colour=" + options.colour + line,
+                                     "-serial",
+                                     "file:" + (root / "serial.log").string(),
+                                     "-monitor",
+                                     "unix:" + (root / "monitor").string() + ",server=on,wait=off",
+                                     "-no-reboot"};
   arguments.insert(arguments.end(), serialLine.begin(), serialLine.end());
   return arguments;
 }

@@ -31,7 +31,6 @@
 
 namespace {
 
-using linux_console::Console;
 using linux_console::Machine;
 using linux_console::MachineOptions;
 using terminal::ColourDepth;
@@ -79,8 +78,8 @@ double linkFloorSeconds(const Screens& screens) {
   size_t fromHere = screens.back().givingBackBytes;
   for (size_t stage = WaitNames.size(); stage-- > 0;) {
     fromHere += screens[stage].bytes;
-    floor = std::max(floor, static_cast<double>(screens[stage].cellsMicros) / 1e6 +
-                                static_cast<double>(fromHere) / BytesPerSecond);
+    floor = std::max(
+        floor, static_cast<double>(screens[stage].cellsMicros) / 1e6 + static_cast<double>(fromHere) / BytesPerSecond);
   }
   return floor;
 }
@@ -111,8 +110,8 @@ TEST_P(ShowOnASerialLine, EveryPictureAKeyAnswersStandsCompleteAt9600Baud) {
   ASSERT_TRUE(machine.waitForReport("show starts", 120s)) << machine.log();
   const std::string loadBefore = loadAverage();
 
-  testing_terminal::ScreenModel screen(platform::TextColumns, platform::TextRows,
-                                       form.capabilities.erasesInBackground, form.capabilities.brightSetsBold);
+  testing_terminal::ScreenModel screen(platform::TextColumns, platform::TextRows, form.capabilities.erasesInBackground,
+                                       form.capabilities.brightSetsBold);
   std::vector<bool> seen(WaitNames.size(), false);
   size_t received = 0;
   std::optional<Clock::time_point> firstByte;
