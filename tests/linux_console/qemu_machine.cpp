@@ -42,30 +42,42 @@ std::vector<std::string> qemuArguments(const std::filesystem::path& files, const
   // vga=normal keeps the BIOS's 80x25 text mode (vgacon); 0x314 is VESA's 800x600 in
   // 16-bit colour, which vesafb takes over for fbcon.
   const std::string mode = options.console == Console::TextMode ? "vga=normal" : "vga=0x314";
-  return {"qemu-system-x86_64",
-          "-nodefaults",
-          "-no-user-config",
-          "-machine",
-          "pc,accel=" + accelerator(),
-          "-cpu",
-          "max",
-          "-m",
-          "256",
-          "-vga",
-          "std",
-          "-display",
-          "none",
-          "-kernel",
-          (files / "vmlinuz").string(),
-          "-initrd",
-          (files / "initramfs.gz").string(),
-          "-append",
-          "console=ttyS0 panic=-1 " + mode + " quorbel.colour=" + options.colour,
-          "-serial",
-          "file:" + (root / "serial.log").string(),
-          "-monitor",
-          "unix:" + (root / "monitor").string() + ",server=on,wait=off",
-          "-no-reboot"};
+  std::string line;
+  std::vector<std::string> serialLine;
+  if (!options.serialLineTerm.empty()) {
+    // A socket, not a pty: a pty takes some 20 KB before it refuses anything
+    // (docs/performance.md), which would hide the guest's queue; QEMU's UART sends byte by
+    // byte, and of those this socket held at most about 150 (measured).
+    line = " quorbel.line=ttyS1 quorbel.term=" + options.serialLineTerm;
+    serialLine = {"-chardev", "socket,id=line,path=" + (root / "line").string() + ",server=on,wait=off", "-serial",
+                  "chardev:line"};
+  }
+  std::vector<std::string> arguments{"qemu-system-x86_64",
+                                     "-nodefaults",
+                                     "-no-user-config",
+                                     "-machine",
+                                     "pc,accel=" + accelerator(),
+                                     "-cpu",
+                                     "max",
+                                     "-m",
+                                     "256",
+                                     "-vga",
+                                     "std",
+                                     "-display",
+                                     "none",
+                                     "-kernel",
+                                     (files / "vmlinuz").string(),
+                                     "-initrd",
+                                     (files / "initramfs.gz").string(),
+                                     "-append",
+                                     "console=ttyS0 panic=-1 " + mode + " quorbel.colour=" + options.colour + line,
+                                     "-serial",
+                                     "file:" + (root / "serial.log").string(),
+                                     "-monitor",
+                                     "unix:" + (root / "monitor").string() + ",server=on,wait=off",
+                                     "-no-reboot"};
+  arguments.insert(arguments.end(), serialLine.begin(), serialLine.end());
+  return arguments;
 }
 
 pid_t spawn(const std::vector<std::string>& argv, const std::filesystem::path& logFile) {
@@ -141,12 +153,19 @@ Machine::Machine(const std::filesystem::path& files, const MachineOptions& optio
   if (monitor_ >= 0) {
     readUntilPrompt();
   }
+  // Before the guest has booted: QEMU drops what the line sends while nobody is connected.
+  if (monitor_ >= 0 && !options.serialLineTerm.empty()) {
+    serialLine_ = connectTo(root_ / "line");
+  }
 }
 
 Machine::~Machine() {
   if (monitor_ >= 0) {
     monitorCommand("quit");
     ::close(monitor_);
+  }
+  if (serialLine_ >= 0) {
+    ::close(serialLine_);
   }
   if (qemu_ > 0) {
     int status = 0;
@@ -181,7 +200,8 @@ std::string Machine::monitorCommand(const std::string& command) {
     return "";
   }
   const std::string line = command + "\n";
-  if (::write(monitor_, line.data(), line.size()) != static_cast<ssize_t>(line.size())) {
+  // Not a signal when QEMU has already gone (a machine that powered itself off).
+  if (::send(monitor_, line.data(), line.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(line.size())) {
     return "";
   }
   return command == "quit" ? "" : readUntilPrompt();

@@ -2,7 +2,9 @@
 // Debian's kernel and the test's initramfs (tests/linux_console/build-machine) booted in
 // QEMU, started and stopped by the test: its screen read with the monitor's screendump,
 // keys sent with sendkey, both through the monitor's socket in a directory of its own;
-// what the machine's init reports read from its serial port, written to a file.
+// what the machine's init reports read from its serial port, written to a file. Or the show
+// on the machine's second serial port instead (ttyS1, 9,600 baud), whose bytes the test
+// reads and whose keys it types through a socket.
 #pragma once
 
 #include <sys/types.h>
@@ -22,6 +24,8 @@ enum class Console { TextMode, Framebuffer };
 struct MachineOptions {
   Console console = Console::TextMode;
   std::string colour = "auto";  // quorbel's --colour
+  // When given, the show runs on ttyS1 with this TERM, and not on the console.
+  std::string serialLineTerm;
 };
 
 // Pixels as QEMU shows the screen, row by row from the top left.
@@ -48,6 +52,10 @@ class Machine {
   std::optional<int> waitForExitCode(std::chrono::seconds limit) const;
   // The init's report "quorbel-test: NAME N", once it has come.
   std::optional<long> waitForNumber(const std::string& name, std::chrono::seconds limit) const;
+  // The show's serial line, connected from the start (-1 when the machine has none): QEMU
+  // sends the guest's bytes as fast as this socket takes them, and what the test writes
+  // comes in on the guest's ttyS1.
+  int serialLine() const { return serialLine_; }
   // The serial port's output and QEMU's own messages, for a failing assertion.
   std::string log() const;
 
@@ -58,6 +66,7 @@ class Machine {
   std::filesystem::path root_;
   pid_t qemu_ = -1;
   int monitor_ = -1;
+  int serialLine_ = -1;
   int shots_ = 0;
 };
 

@@ -260,7 +260,7 @@ TEST_P(ShowOnTheLinuxConsole, PlaysTheWholeShowAsTheRendererDrawsItAndGivesTheCo
   ASSERT_EQ(expected.keyWaits.size(), 4u);
   const Screens screens(form);
 
-  Machine machine(MachineFiles, MachineOptions{form.console, form.colour});
+  Machine machine(MachineFiles, MachineOptions{form.console, form.colour, ""});
   ASSERT_TRUE(machine.waitForReport("marked before", 120s)) << machine.log();
   const std::optional<Mark> before = readMark(machine, screens.cellWidth());
   ASSERT_TRUE(before) << "no cursor after the mark before the show";

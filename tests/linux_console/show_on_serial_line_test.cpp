@@ -1,0 +1,185 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// quorbel on a real serial line whose output queue it can count: the machine's second
+// UART (ttyS1) set to 9,600 baud, read on the host at the line's 960 bytes a second, so
+// that the guest's queue fills as a terminal's line would fill it. The keys are typed
+// ahead on the line. Each wait's picture must stand complete on the terminal the bytes
+// draw, and the show must end; how long it took is printed against the designed schedule
+// and the link's floor (docs/performance.md), never asserted.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "frontends/terminal/terminal_capabilities.h"
+#include "tests/linux_console/qemu_machine.h"
+#include "tests/support/processes.h"
+#include "tests/support/show_bytes.h"
+#include "tests/support/terminal_screen_model.h"
+
+namespace {
+
+using linux_console::Machine;
+using linux_console::MachineOptions;
+using terminal::ColourDepth;
+using terminal::PaletteControl;
+using terminal::TerminalCapabilities;
+using Clock = std::chrono::steady_clock;
+using Screens = std::vector<testing_support::ScreenOnTheWay>;
+using namespace std::chrono_literals;
+
+const std::filesystem::path MachineFiles{QUORBEL_LINUX_CONSOLE_MACHINE};
+const std::filesystem::path SampleDirectory{QUORBEL_SAMPLE_DIRECTORY};
+
+// 9,600 baud with a start and a stop bit: ten bits a byte.
+constexpr double BytesPerSecond = 960;
+constexpr auto Tick = 10ms;
+constexpr const char* Keys = " \x1b  ";  // the title, the text page, the logo, the information
+// A terminal's answer to the program's start-up query (DA1), which ends its wait for it.
+constexpr const char* DeviceAttributes = "\x1b[?62c";
+constexpr std::array<const char*, 4> WaitNames{"title", "text page", "logo", "information"};
+
+struct SerialCase {
+  const char* name;
+  const char* term;
+  const char* colour;
+  TerminalCapabilities capabilities;  // what the colour form gives on that TERM
+  bool queried;                       // whether the program asks this terminal what it can do
+};
+
+TerminalCapabilities linuxConsole() {
+  TerminalCapabilities capabilities{ColourDepth::Indexed16, PaletteControl::LinuxConsole, true};
+  capabilities.brightSetsBold = true;
+  capabilities.cursorInCellColour = true;
+  capabilities.paletteShowsOnRedraw = true;  // a serial line says nothing of the console behind it
+  return capabilities;
+}
+
+void PrintTo(const SerialCase& row, std::ostream* out) { *out << row.name; }
+
+// The shortest a show with its keys typed ahead can take on the link, as docs/performance.md
+// defines it: the designed schedule or, where longer, the time from which a key wait's
+// characters stand plus what the link must carry from there on: that wait's complete
+// screen and those after it, each drawn on a blank terminal, and what gives it back.
+double linkFloorSeconds(const Screens& screens) {
+  double floor = static_cast<double>(screens.back().micros) / 1e6;
+  size_t fromHere = screens.back().givingBackBytes;
+  for (size_t stage = WaitNames.size(); stage-- > 0;) {
+    fromHere += screens[stage].bytes;
+    floor = std::max(
+        floor, static_cast<double>(screens[stage].cellsMicros) / 1e6 + static_cast<double>(fromHere) / BytesPerSecond);
+  }
+  return floor;
+}
+
+std::string loadAverage() {
+  std::ifstream file("/proc/loadavg");
+  std::string one;
+  std::string five;
+  std::string fifteen;
+  file >> one >> five >> fifteen;
+  return one + " " + five + " " + fifteen;
+}
+
+class ShowOnASerialLine : public testing::TestWithParam<SerialCase> {};
+
+TEST_P(ShowOnASerialLine, EveryPictureAKeyAnswersStandsCompleteAt9600Baud) {
+  const SerialCase& form = GetParam();
+  const std::string text = testing_support::readFile(SampleDirectory / "Quorbel.dat");
+  const Screens expected = testing_support::screensAtTheWaits(form.capabilities, text);
+  ASSERT_EQ(expected.size(), WaitNames.size() + 1);
+
+  MachineOptions options;
+  options.colour = form.colour;
+  options.serialLineTerm = form.term;
+  Machine machine(MachineFiles, options);
+  const int line = machine.serialLine();
+  ASSERT_GE(line, 0) << "no serial line\n" << machine.log();
+  ASSERT_TRUE(machine.waitForReport("show starts", 120s)) << machine.log();
+  const std::string loadBefore = loadAverage();
+
+  testing_terminal::ScreenModel screen(platform::TextColumns, platform::TextRows, form.capabilities.erasesInBackground,
+                                       form.capabilities.brightSetsBold);
+  std::vector<bool> seen(WaitNames.size(), false);
+  size_t received = 0;
+  std::optional<Clock::time_point> firstByte;
+  Clock::time_point lastByte;
+  std::optional<int> exitCode;
+  double owed = 0;
+  Clock::time_point nextTick = Clock::now();
+  const Clock::time_point deadline = nextTick + 180s;  // a bound on the wait, not a timing
+  for (long tick = 0; Clock::now() < deadline; ++tick) {
+    // A tick carries its share of the line's rate, fractions of a byte carried over; an
+    // idle line saves nothing up.
+    owed += BytesPerSecond * std::chrono::duration<double>(Tick).count();
+    const auto budget = static_cast<size_t>(owed);
+    owed -= static_cast<double>(budget);
+    char bytes[64];
+    const ssize_t got = budget == 0 ? 0 : ::recv(line, bytes, std::min(budget, sizeof bytes), MSG_DONTWAIT);
+    if (got > 0) {
+      screen.feed(std::string_view(bytes, static_cast<size_t>(got)));
+      received += static_cast<size_t>(got);
+      lastByte = Clock::now();
+      if (!firstByte) {
+        // The program's first bytes: it is in raw mode, and the keys wait in its input.
+        firstByte = lastByte;
+        const std::string typed = std::string(form.queried ? DeviceAttributes : "") + Keys;
+        ASSERT_EQ(::send(line, typed.data(), typed.size(), MSG_NOSIGNAL), static_cast<ssize_t>(typed.size()));
+      }
+      for (size_t stage = 0; stage < seen.size(); ++stage) {
+        seen[stage] = seen[stage] || testing_terminal::sameScreen(screen, expected[stage].screen);
+      }
+    } else {
+      owed = 0;
+    }
+    // The init reports the exit once the guest's queue has drained; then only what the
+    // socket holds is still to come.
+    if (!exitCode && tick % 10 == 0) {
+      exitCode = machine.waitForExitCode(0s);
+    }
+    if (exitCode && Clock::now() - lastByte > 2s) {
+      break;
+    }
+    nextTick += Tick;
+    std::this_thread::sleep_until(nextTick);
+  }
+  ASSERT_TRUE(exitCode) << "the show did not end; " << received << " bytes came\n" << machine.log();
+  EXPECT_EQ(*exitCode, 0) << machine.log();
+  ASSERT_TRUE(firstByte) << "nothing came on the line";
+  EXPECT_TRUE(screen.faults().empty()) << screen.faults().front();
+  for (size_t stage = 0; stage < seen.size(); ++stage) {
+    EXPECT_TRUE(seen[stage]) << "the " << WaitNames[stage] << " never stood complete";
+  }
+
+  const std::optional<long> written = machine.waitForNumber("bytes", 10s);
+  const double wall = std::chrono::duration<double>(lastByte - *firstByte).count();
+  const double schedule = static_cast<double>(expected.back().micros) / 1e6;
+  const double floor = linkFloorSeconds(expected);
+  std::fprintf(stderr,
+               "%s on ttyS1 at 9,600 baud: %zu bytes (%ld written), wall %.2f s, wall / schedule %.4f (%.2f s), "
+               "wall / floor %.4f (%.2f s); load average %s before, %s after\n",
+               form.name, received, written.value_or(-1), wall, wall / schedule, schedule, wall / floor, floor,
+               loadBefore.c_str(), loadAverage().c_str());
+}
+
+const SerialCase Cases[] = {
+    {"Palette", "xterm-256color", "palette", {ColourDepth::Indexed256, PaletteControl::Osc4, true}, true},
+    {"TrueColour", "xterm-256color", "24bit", {ColourDepth::TrueColour, PaletteControl::None, true}, true},
+    {"LinuxConsole", "linux", "auto", linuxConsole(), false},
+};
+INSTANTIATE_TEST_SUITE_P(SerialLines, ShowOnASerialLine, testing::ValuesIn(Cases),
+                         [](const testing::TestParamInfo<SerialCase>& param) { return param.param.name; });
+
+}  // namespace
