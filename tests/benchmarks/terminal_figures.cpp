@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "tests/e2e/pty_relay.h"
+#include "tests/support/processes.h"
 #include "tests/support/show_bytes.h"
 
 namespace {
@@ -117,15 +118,6 @@ bool awaitZombie(pid_t pid) {
   return false;
 }
 
-std::string loadAverage() {
-  std::ifstream file("/proc/loadavg");
-  std::string one;
-  std::string five;
-  std::string fifteen;
-  file >> one >> five >> fifteen;
-  return one + " " + five + " " + fifteen;
-}
-
 // min / median / max of `values`, each printed with `format`.
 std::string spread(std::vector<double> values, const char* format) {
   if (values.empty()) {
@@ -201,26 +193,6 @@ size_t waitScreenBytes(const Screens& screens) {
     bytes += screens[stage].bytes;
   }
   return bytes;
-}
-
-// The shortest a show with its keys typed ahead can take on a link: its designed schedule,
-// or, where longer, the time at which a key wait's characters stand on the machine's screen
-// (none of them can be sent before) and then what the link must carry from there on: that
-// wait's complete screen and those of the waits after it, each drawn on a blank terminal,
-// and what gives the terminal back at the end.
-double linkFloorSeconds(const Screens& screens, size_t bytesPerSecond) {
-  const double schedule = static_cast<double>(screens.back().micros) / 1e6;
-  if (bytesPerSecond == 0) {
-    return schedule;
-  }
-  double floor = schedule;
-  size_t fromHere = screens.back().givingBackBytes;
-  for (size_t stage = Answers.size(); stage-- > 0;) {
-    fromHere += screens[stage].bytes;
-    floor = std::max(floor, static_cast<double>(screens[stage].cellsMicros) / 1e6 +
-                                static_cast<double>(fromHere) / static_cast<double>(bytesPerSecond));
-  }
-  return floor;
 }
 
 // Shows started side by side: a pseudo-terminal opened while another show forks would
@@ -584,7 +556,7 @@ int main(int argc, char** argv) {
     std::printf(
         "Keys typed ahead, so the show never waits; local link, %d runs each, min / median / max "
         "(load average before: %s):\n\n",
-        runs, loadAverage().c_str());
+        runs, testing_support::loadAverage().c_str());
     std::printf(
         "| form | bytes per show | CPU / wall | wall / schedule | peak RSS, VmHWM (KB) |\n|---|---|---|---|---|\n");
     for (size_t f = 0; f < std::size(forms); ++f) {
@@ -609,11 +581,11 @@ int main(int argc, char** argv) {
                   incomplete == 0 ? "" : (" (" + std::to_string(incomplete) + " shows did not complete)").c_str());
       std::fflush(stdout);
     }
-    std::printf("\n(load average after: %s)\n", loadAverage().c_str());
+    std::printf("\n(load average after: %s)\n", testing_support::loadAverage().c_str());
   }
 
   std::printf("\nKeys typed ahead over slow links, one show each, side by side (load average before: %s):\n\n",
-              loadAverage().c_str());
+              testing_support::loadAverage().c_str());
   std::printf(
       "| form | link | bytes per show | title's fade-in steps seen | title complete, after the start (s) |"
       " pictures complete at their waits (title, logo, information) | wall / schedule | floor (s) | wall / floor "
@@ -631,9 +603,10 @@ int main(int argc, char** argv) {
       for (size_t l = 0; l < std::size(links); ++l) {
         shows.emplace_back([&, f, l] {
           const Screens& screens = slowExpected[f];
-          slow[f * std::size(links) + l] = {std::string(slowForms[f].name) + " | " + links[l].name,
-                                            linkFloorSeconds(screens, links[l].bytesPerSecond),
-                                            runOnSchedule(program, text, slowForms[f], screens, links[l])};
+          slow[f * std::size(links) + l] = {
+              std::string(slowForms[f].name) + " | " + links[l].name,
+              testing_support::linkFloorSeconds(screens, static_cast<double>(links[l].bytesPerSecond)),
+              runOnSchedule(program, text, slowForms[f], screens, links[l])};
         });
       }
     }
@@ -676,9 +649,9 @@ int main(int argc, char** argv) {
     }
     std::printf("| %s | %s | %s (%zu in all) | %zu | %.2f |\n", slowForms[f].name, times.c_str(), sizes.c_str(),
                 waitScreenBytes(slowExpected[f]), slowExpected[f].back().givingBackBytes,
-                linkFloorSeconds(slowExpected[f], 960));
+                testing_support::linkFloorSeconds(slowExpected[f], 960));
   }
-  std::printf("\n(load average after: %s)\n", loadAverage().c_str());
+  std::printf("\n(load average after: %s)\n", testing_support::loadAverage().c_str());
   std::fflush(stdout);
 
   std::printf(
@@ -686,7 +659,7 @@ int main(int argc, char** argv) {
       "each key typed at the instant its wait begins (the program seen asleep in it, /proc/PID/syscall), half once "
       "the picture has stood complete for 200 ms.\n"
       "Key to the first byte of its answer, min / p50 / p99 / max in ms (keys):\n\n",
-      showsWithWaits, sideBySide, loadAverage().c_str());
+      showsWithWaits, sideBySide, testing_support::loadAverage().c_str());
   std::printf("| form | key typed |");
   for (const char* name : WaitNames) {
     std::printf(" %s |", name);
@@ -723,7 +696,7 @@ int main(int argc, char** argv) {
       std::fflush(stdout);
     }
   }
-  std::printf("\n(load average after: %s)\n", loadAverage().c_str());
+  std::printf("\n(load average after: %s)\n", testing_support::loadAverage().c_str());
 
   // 16 and 256 colours reduce the DAC's colours to few: many fade steps change nothing sent.
   const Form reduced[] = {
@@ -735,7 +708,7 @@ int main(int argc, char** argv) {
       "\nKeys typed ahead, local link, %d shows each, side by side (load average before: %s): the program's "
       "voluntary context switches (wake-ups) and write calls in a whole show, start and end included, "
       "min / median / max:\n\n| form | wake-ups | writes | wake-ups / writes |\n|---|---|---|---|\n",
-      runs, loadAverage().c_str());
+      runs, testing_support::loadAverage().c_str());
   std::vector<ScheduleResult> counted(std::size(reduced) * static_cast<size_t>(runs));
   {
     std::vector<Screens> reducedExpected;
@@ -771,6 +744,6 @@ int main(int argc, char** argv) {
                 spread(writes, "%.0f").c_str(), spread(ratio, "%.2f").c_str());
   }
   std::fflush(stdout);
-  std::printf("\n(load average after: %s)\n", loadAverage().c_str());
+  std::printf("\n(load average after: %s)\n", testing_support::loadAverage().c_str());
   return 0;
 }

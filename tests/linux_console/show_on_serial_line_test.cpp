@@ -15,7 +15,6 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <optional>
 #include <ostream>
@@ -69,30 +68,6 @@ TerminalCapabilities linuxConsole() {
 
 void PrintTo(const SerialCase& row, std::ostream* out) { *out << row.name; }
 
-// The shortest a show with its keys typed ahead can take on the link, as docs/performance.md
-// defines it: the designed schedule or, where longer, the time from which a key wait's
-// characters stand plus what the link must carry from there on: that wait's complete
-// screen and those after it, each drawn on a blank terminal, and what gives it back.
-double linkFloorSeconds(const Screens& screens) {
-  double floor = static_cast<double>(screens.back().micros) / 1e6;
-  size_t fromHere = screens.back().givingBackBytes;
-  for (size_t stage = WaitNames.size(); stage-- > 0;) {
-    fromHere += screens[stage].bytes;
-    floor = std::max(
-        floor, static_cast<double>(screens[stage].cellsMicros) / 1e6 + static_cast<double>(fromHere) / BytesPerSecond);
-  }
-  return floor;
-}
-
-std::string loadAverage() {
-  std::ifstream file("/proc/loadavg");
-  std::string one;
-  std::string five;
-  std::string fifteen;
-  file >> one >> five >> fifteen;
-  return one + " " + five + " " + fifteen;
-}
-
 class ShowOnASerialLine : public testing::TestWithParam<SerialCase> {};
 
 TEST_P(ShowOnASerialLine, EveryPictureAKeyAnswersStandsCompleteAt9600Baud) {
@@ -108,7 +83,7 @@ TEST_P(ShowOnASerialLine, EveryPictureAKeyAnswersStandsCompleteAt9600Baud) {
   const int line = machine.serialLine();
   ASSERT_GE(line, 0) << "no serial line\n" << machine.log();
   ASSERT_TRUE(machine.waitForReport("show starts", 120s)) << machine.log();
-  const std::string loadBefore = loadAverage();
+  const std::string loadBefore = testing_support::loadAverage();
 
   testing_terminal::ScreenModel screen(platform::TextColumns, platform::TextRows, form.capabilities.erasesInBackground,
                                        form.capabilities.brightSetsBold);
@@ -166,12 +141,12 @@ TEST_P(ShowOnASerialLine, EveryPictureAKeyAnswersStandsCompleteAt9600Baud) {
   const std::optional<long> written = machine.waitForNumber("bytes", 10s);
   const double wall = std::chrono::duration<double>(lastByte - *firstByte).count();
   const double schedule = static_cast<double>(expected.back().micros) / 1e6;
-  const double floor = linkFloorSeconds(expected);
+  const double floor = testing_support::linkFloorSeconds(expected, BytesPerSecond);
   std::fprintf(stderr,
                "%s on ttyS1 at 9,600 baud: %zu bytes (%ld written), wall %.2f s, wall / schedule %.4f (%.2f s), "
                "wall / floor %.4f (%.2f s); load average %s before, %s after\n",
                form.name, received, written.value_or(-1), wall, wall / schedule, schedule, wall / floor, floor,
-               loadBefore.c_str(), loadAverage().c_str());
+               loadBefore.c_str(), testing_support::loadAverage().c_str());
 }
 
 const SerialCase Cases[] = {

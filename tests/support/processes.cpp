@@ -94,4 +94,13 @@ bool runningInCi() {
   return value == "true" || value == "1";
 }
 
+std::string loadAverage() {
+  std::ifstream file("/proc/loadavg");
+  std::string one;
+  std::string five;
+  std::string fifteen;
+  file >> one >> five >> fifteen;
+  return one + " " + five + " " + fifteen;
+}
+
 }  // namespace testing_support

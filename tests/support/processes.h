@@ -33,4 +33,8 @@ bool waitUntil(const std::function<bool()>& ready, std::chrono::milliseconds lim
 // reads it), where a test that cannot run for want of a tool fails instead of skipping.
 bool runningInCi();
 
+// The machine's load average over 1, 5 and 15 minutes, as /proc/loadavg gives it: what a
+// figure measured beside other work is printed with.
+std::string loadAverage();
+
 }  // namespace testing_support

@@ -118,4 +118,19 @@ std::vector<ScreenOnTheWay> screensAtTheWaits(const terminal::TerminalCapabiliti
   return screens;
 }
 
+double linkFloorSeconds(const std::vector<ScreenOnTheWay>& screens, double bytesPerSecond) {
+  const double schedule = static_cast<double>(screens.back().micros) / 1e6;
+  if (bytesPerSecond <= 0) {
+    return schedule;
+  }
+  double floor = schedule;
+  size_t fromHere = screens.back().givingBackBytes;
+  for (size_t stage = screens.size() - 1; stage-- > 0;) {
+    fromHere += screens[stage].bytes;
+    floor = std::max(
+        floor, static_cast<double>(screens[stage].cellsMicros) / 1e6 + static_cast<double>(fromHere) / bytesPerSecond);
+  }
+  return floor;
+}
+
 }  // namespace testing_support

@@ -42,4 +42,12 @@ struct ScreenOnTheWay {
 std::vector<ScreenOnTheWay> screensAtTheWaits(const terminal::TerminalCapabilities& capabilities,
                                               const std::string& text);
 
+// The shortest a show of `screens` (screensAtTheWaits) with its keys typed ahead can take
+// on a link of `bytesPerSecond` (0: no limit): its designed schedule, or, where longer, the
+// time at which a key wait's characters stand on the machine's screen (none of them can be
+// sent before) and then what the link must carry from there on: that wait's complete screen
+// and those of the waits after it, each drawn on a blank terminal, and what gives the
+// terminal back at the end.
+double linkFloorSeconds(const std::vector<ScreenOnTheWay>& screens, double bytesPerSecond);
+
 }  // namespace testing_support
