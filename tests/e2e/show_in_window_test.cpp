@@ -106,6 +106,15 @@ class ShowInWindow : public testing::Test {
     return std::make_unique<SpawnedProgram>(arguments, options);
   }
 
+  // Whether the show's window, once `display` has one, lights up: its first caption is on
+  // the screen and the show is under way.
+  static bool showUnderWay(VirtualDisplay& display, unsigned long window) {
+    return waitUntil([&] {
+      const std::optional<WindowPixels> shown = display.capture(window);
+      return shown && anyLitPixel(*shown);
+    });
+  }
+
   // quorbel-render's picture of a key wait ("title", "viewer", "logo", "info") over the
   // test's own text; empty when it could not be drawn or read. The renderer draws the whole
   // show's movie too, which takes a while under the sanitizers on a busy machine.
@@ -275,11 +284,7 @@ TEST_P(WindowGoneMidShow, EndsTheShowWithExit255) {
   const auto program = start(display, {});
   const std::optional<unsigned long> window = display.waitForWindow(Title);
   ASSERT_TRUE(window) << standardError();
-  // The first caption is on the screen: the show is under way.
-  ASSERT_TRUE(waitUntil([&] {
-    const std::optional<WindowPixels> shown = display.capture(*window);
-    return shown && anyLitPixel(*shown);
-  }));
+  ASSERT_TRUE(showUnderWay(display, *window));
   (display.*GetParam().take)(*window);
   EXPECT_EQ(program->waitForExit(30s), 255) << standardError();
 }
@@ -348,10 +353,7 @@ TEST_P(StopSignalMidShow, EndsTheShowWithExit255) {
   const auto program = start(display, {});
   const std::optional<unsigned long> window = display.waitForWindow(Title);
   ASSERT_TRUE(window) << standardError();
-  ASSERT_TRUE(waitUntil([&] {
-    const std::optional<WindowPixels> shown = display.capture(*window);
-    return shown && anyLitPixel(*shown);
-  })) << "the show never began";
+  ASSERT_TRUE(showUnderWay(display, *window)) << "the show never began";
   if (GetParam().serverFrozen) {
     display.freeze();
   }
