@@ -32,8 +32,8 @@ ModeQuery = re.compile(rb'\x1b\[\?(\d+)\$p')
 Tail = 256
 
 
-def parse_colour(spec):
-    match = re.fullmatch(rb'rgb:([0-9a-fA-F]+)/([0-9a-fA-F]+)/([0-9a-fA-F]+)', spec)
+def parse_colour(text):
+    match = re.fullmatch(rb'rgb:([0-9a-fA-F]+)/([0-9a-fA-F]+)/([0-9a-fA-F]+)', text)
     if not match:
         return None
     return tuple(int(part[:2].ljust(2, b'0'), 16) for part in match.groups())
@@ -49,15 +49,15 @@ def answers(text, palette):
     for _, pattern, match in sorted(found, key=lambda item: item[0]):
         if pattern is Osc:
             fields = match.group(1).split(b';')
-            for slot, spec in zip(fields[0::2], fields[1::2]):
+            for slot, colour_text in zip(fields[0::2], fields[1::2]):
                 if not slot.isdigit() or int(slot) >= 16:
                     continue
-                if spec == b'?':
+                if colour_text == b'?':
                     red, green, blue = palette[int(slot)]
                     out += b'\x1b]4;%d;rgb:%02x%02x/%02x%02x/%02x%02x\x1b\\' % (
                         int(slot), red, red, green, green, blue, blue)
-                elif parse_colour(spec):
-                    palette[int(slot)] = parse_colour(spec)
+                elif (colour := parse_colour(colour_text)) is not None:
+                    palette[int(slot)] = colour
         elif pattern is DeviceAttributes:
             out += b'\x1b[?62;22c'
             device_attributes += 1
