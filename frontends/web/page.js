@@ -16,8 +16,8 @@ var QuorbelPage = (function () {
   // is at least this share of the largest size that fits. Below that share the picture
   // takes all the room, sharply resampled.
   var WholeMultipleShare = 0.9;
-  // A chosen file is read in pieces of this size: a browser refuses to read a file of 2 GB
-  // or more in one (Blob.arrayBuffer).
+  // A chosen file is read and kept in pieces of this size: a browser refuses to read a file
+  // of 2 GB or more in one (Blob.arrayBuffer), and may refuse to hold one in one array.
   var FilePieceBytes = 16 * 1024 * 1024;
   var ShowFile = '/show/Quorbel.dat';
   // Waits longer than this sleep on a timer, then join the animation frames.
@@ -250,6 +250,19 @@ var QuorbelPage = (function () {
     if (bytes !== null) FS.writeFile(ShowFile, bytes, { canOwn: true });
   }
 
+  // A chosen file stays in the pieces it was read in (read_in_pieces.js): its node in the
+  // file system has the file's size and reads from them, and may not be opened to write.
+  function writePiecedShowFile(file) {
+    writeShowFile(new Uint8Array(0));
+    var node = FS.lookupPath(ShowFile).node;
+    node.usedBytes = file.size;
+    node.stream_ops = Object.assign({}, node.stream_ops, {
+      read: function (stream, buffer, offset, length, position) { return file.read(buffer, offset, length, position); },
+      mmap: undefined,
+    });
+    FS.chmod(ShowFile, 292);  // 0444
+  }
+
   // A file that could not be read stays in place but unreadable: the show meets it as
   // a file it may not open, as it would on a disk.
   function writeUnreadableShowFile() {
@@ -268,8 +281,8 @@ var QuorbelPage = (function () {
     filesReady.then(function () {
       setStatus('Reading ' + file.name + '…');
       return readInPieces(file, FilePieceBytes);
-    }).then(function (bytes) {
-      writeShowFile(bytes);
+    }).then(function (pieced) {
+      writePiecedShowFile(pieced);
     }, function () {
       writeUnreadableShowFile();
     }).then(function () {
