@@ -219,6 +219,19 @@ export class Page {
     await this.browser.send('input.performActions', { context: this.context, actions: [{ type: 'key', id: 'keyboard', actions }] });
   }
 
+  // Chooses `file` in the file input that `selector` names, as a person's file dialog would
+  // (WebDriver BiDi, "input.setFiles"): the element is passed by its shared id.
+  async chooseFile(selector, file) {
+    const { result } = await this.browser.send('script.evaluate', {
+      expression: `document.querySelector(${JSON.stringify(selector)})`,
+      target: { context: this.context },
+      awaitPromise: false,
+      resultOwnership: 'none',
+    });
+    if (!result.sharedId) throw new Error(`no element ${selector} to choose a file in`);
+    await this.browser.send('input.setFiles', { context: this.context, element: { sharedId: result.sharedId }, files: [file] });
+  }
+
   async close() {
     this.browser.pages.delete(this.context);
     await this.browser.send('browsingContext.close', { context: this.context });

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The web page in headless Firefox ESR, driven over WebDriver BiDi: it fills the window at
 // each tested device-pixel ratio, shows the 4:3 look as the renderer draws it and plays to
-// its end by keys. A Firefox that is missing or cannot start fails, with its own words.
+// its end by keys, and plays a chosen file of 3 GB. A Firefox that is missing or cannot
+// start fails, with its own words.
 // Needs QUORBEL_PAGE_DIR (the built page) and QUORBEL_RENDER (quorbel-render); scripts/suites/web sets both.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -14,7 +15,10 @@ import { fileURLToPath } from 'node:url';
 import { serveFolder } from '../../frontends/web/static_server.mjs';
 import { Firefox } from './firefox.mjs';
 import { readPng } from './png.mjs';
-import { assertCanvasIs, fitProblems, measureFit, pressAndReach, reachKeyWait, waitForEnd, Width } from './page_driver.mjs';
+import {
+  assertCanvasIs, assertLargeFilePlays, fitProblems, LargeFileTimeoutMs, measureFit, pressAndReach, reachKeyWait, waitForEnd, Width,
+  writeLargeFile,
+} from './page_driver.mjs';
 
 const repository = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const pageFolder = process.env.QUORBEL_PAGE_DIR;
@@ -68,25 +72,25 @@ test('a Firefox that cannot start fails with what it said, or with the name it w
   }
 });
 
+// Each test its own Firefox, with its own profile and port.
+async function withFirefox(run) {
+  assert.ok(pageFolder && renderer, 'QUORBEL_PAGE_DIR and QUORBEL_RENDER must be set (scripts/suites/web)');
+  const browser = await Firefox.launch();
+  try {
+    await run(browser);
+  } finally {
+    await browser.close();
+  }
+}
+
+async function openPage(browser, address, metrics = Desktop) {
+  const page = await browser.newPage(metrics);
+  await page.goto(address);
+  await page.waitFor("document.body?.dataset.state === 'ready'", { what: 'the page to load' });
+  return page;
+}
+
 describe('the page in Firefox', { concurrency: true, timeout: 240000 }, () => {
-  // Each test its own Firefox, with its own profile and port.
-  async function withFirefox(run) {
-    assert.ok(pageFolder && renderer, 'QUORBEL_PAGE_DIR and QUORBEL_RENDER must be set (scripts/suites/web)');
-    const browser = await Firefox.launch();
-    try {
-      await run(browser);
-    } finally {
-      await browser.close();
-    }
-  }
-
-  async function openPage(browser, address, metrics = Desktop) {
-    const page = await browser.newPage(metrics);
-    await page.goto(address);
-    await page.waitFor("document.body?.dataset.state === 'ready'", { what: 'the page to load' });
-    return page;
-  }
-
   test('the picture fills the phone, the tablet and the desktop at their pixel ratios, crisp', async () => {
     await withFirefox(async (browser) => {
       const windows = [[390, 844, 3], [768, 1024, 1.5], [1280, 800, 2], [1920, 1080, 1]];
@@ -138,5 +142,15 @@ describe('the page in Firefox', { concurrency: true, timeout: 240000 }, () => {
       assert.match(end.status, /exit code 0/);
       assert.deepEqual(page.errors, []);
     });
+  });
+});
+
+// Outside the suite above, which is bounded for pictures and keys: reading 3 GB takes longer.
+test('a chosen file of 3 GB plays', { timeout: LargeFileTimeoutMs }, async () => {
+  const file = writeLargeFile(work);
+  await withFirefox(async (browser) => {
+    const page = await openPage(browser, url);
+    await assertLargeFilePlays(page, file);
+    await page.close();
   });
 });

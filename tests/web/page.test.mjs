@@ -5,9 +5,7 @@
 // Needs QUORBEL_PAGE_DIR (the built page) and QUORBEL_RENDER (quorbel-render); scripts/suites/web sets both.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import {
-  closeSync, cpSync, mkdtempSync, openSync, readFileSync, rmSync, statSync, truncateSync, writeFileSync, writeSync,
-} from 'node:fs';
+import { cpSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
@@ -17,8 +15,8 @@ import { serveFolder } from '../../frontends/web/static_server.mjs';
 import { Chromium, Modifiers } from './chromium.mjs';
 import { readPng } from './png.mjs';
 import {
-  assertCanvasIs, canvasRgb, differingPixels, fitProblems, keyWaits, measureFit, openPage as openPageIn, pressAndReach, reachKeyWait,
-  waitForEnd,
+  assertCanvasIs, assertLargeFilePlays, canvasRgb, differingPixels, fitProblems, keyWaits, LargeFileTimeoutMs, measureFit,
+  openPage as openPageIn, pressAndReach, reachKeyWait, waitForEnd, writeLargeFile,
 } from './page_driver.mjs';
 
 const repository = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
@@ -200,9 +198,7 @@ describe('the show on the web page', { concurrency: true, timeout: 240000 }, () 
     assert.ok(!after.equals(before), 'the report is not on the screen');
 
     // The file button: choosing a file after the end plays it at once.
-    const { root } = await page.send('DOM.getDocument');
-    const { nodeId } = await page.send('DOM.querySelector', { nodeId: root.nodeId, selector: '#file-choice' });
-    await page.send('DOM.setFileInputFiles', { nodeId, files: [path.join(work, 'chosen.txt')] });
+    await page.chooseFile('#file-choice', path.join(work, 'chosen.txt'));
     await page.waitFor("document.body.dataset.state === 'playing'");
     await reachKeyWait(page, 1);
     await pressAndReach(page, ' ', 2);
@@ -393,23 +389,9 @@ test('over a slow link a progress bar shows the bytes received of the total unti
 // A text file larger than a browser reads in one go (2 GB): sparse, its data where the
 // loader meets it first. The show plays it as the other builds do. Reading and loading
 // 3 GB takes a busy machine of two processors minutes: the waits are bounded far above.
-test('a chosen file of 3 GB plays', { timeout: 1300000 }, async () => {
-  const file = path.join(work, 'large.txt');
-  const descriptor = openSync(file, 'w');
-  writeSync(descriptor, Buffer.from('A file of 3 GB\r\n\r\nmostly nothing at all.\r\n', 'latin1'));
-  closeSync(descriptor);
-  truncateSync(file, 3 * 1000 ** 3);
+test('a chosen file of 3 GB plays', { timeout: LargeFileTimeoutMs }, async () => {
+  const file = writeLargeFile(work);
   const page = await openPage(await serve(pageFolder));
-  const { root } = await page.send('DOM.getDocument');
-  const { nodeId } = await page.send('DOM.querySelector', { nodeId: root.nodeId, selector: '#file-choice' });
-  await page.send('DOM.setFileInputFiles', { nodeId, files: [file] });
-  await page.waitFor("document.getElementById('file-name').textContent === 'Text file: large.txt'", { timeoutMs: 600000, what: 'the file to be read' });
-  await pressAndReach(page, ' ', 1);
-  await page.press(' ');
-  await page.waitFor('QuorbelPage.keyWaits() >= 2', { timeoutMs: 600000, what: 'the viewer' });
-  const said = await page.evaluate("document.getElementById('spoken').textContent");
-  assert.match(said, /^A file of 3 GB\nmostly nothing at all\.\n/);
-  await page.press('Escape');
-  assert.deepEqual(page.errors, []);
+  await assertLargeFilePlays(page, file);
   await page.close();
 });

@@ -2,6 +2,8 @@
 // Driving the web page in a headless browser, for the browser tests: open it, press keys and
 // wait for the show's key waits, read its canvas and how the show ended.
 import assert from 'node:assert/strict';
+import { closeSync, openSync, truncateSync, writeSync } from 'node:fs';
+import path from 'node:path';
 
 export const Width = 720;
 
@@ -103,4 +105,34 @@ export function fitProblems(seen, { where, ratio, pictureHeight }) {
   if (seen.scaling === 'whole' && (!Number.isInteger(multiple) || seen.canvasHeight !== pictureHeight * multiple)) problems.push(`${where}: ${seen.canvasWidth}x${seen.canvasHeight} is no whole multiple`);
   if (seen.scaling === 'smooth' && multiple >= 1) problems.push(`${where}: smoothed at ${multiple}`);
   return problems;
+}
+
+// A text file of 3 GB, larger than a browser reads in one go or may hold in one array: two
+// lines, then zeros to its end (sparse, so it costs the disk nothing).
+export function writeLargeFile(folder) {
+  const file = path.join(folder, 'large.txt');
+  const descriptor = openSync(file, 'w');
+  writeSync(descriptor, Buffer.from('A file of 3 GB\r\n\r\nmostly nothing at all.\r\n', 'latin1'));
+  closeSync(descriptor);
+  truncateSync(file, 3 * 1000 ** 3);
+  return file;
+}
+
+// Reading 3 GB takes a busy machine of two processors minutes: the waits are bounded far
+// above, and the test's own bound above them.
+const LargeFileWaitMs = 600000;
+export const LargeFileTimeoutMs = 2 * LargeFileWaitMs + 100000;
+
+// Chooses writeLargeFile's file on a ready page and plays it to the viewer, whose words
+// must be the file's first lines.
+export async function assertLargeFilePlays(page, file) {
+  await page.chooseFile('#file-choice', file);
+  await page.waitFor("document.getElementById('file-name').textContent === 'Text file: large.txt'", { timeoutMs: LargeFileWaitMs, what: 'the file to be read' });
+  await pressAndReach(page, ' ', 1);
+  await page.press(' ');
+  await page.waitFor('QuorbelPage.keyWaits() >= 2', { timeoutMs: LargeFileWaitMs, what: 'the viewer' });
+  const said = await page.evaluate("document.getElementById('spoken').textContent");
+  assert.match(said, /^A file of 3 GB\nmostly nothing at all\.\n/);
+  await page.press('Escape');
+  assert.deepEqual(page.errors, []);
 }
