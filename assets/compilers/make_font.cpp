@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
   }
   std::string out =
       "// Generated at build time from " + std::filesystem::path(argv[1]).filename().string() +
-      " of the system's console fonts.\n#include \"frontends/raster/vga_font.h\"\n\nnamespace render {\n\n"
+      " of the system's console fonts.\n#include \"frontends/raster/vga_font.h\"\n\nnamespace raster {\n\n"
       "const VgaFont VgaFont8x16 = {{\n";
   std::array<char, 16> hex{};
   for (size_t glyph = 0; glyph < GlyphCount; ++glyph) {
@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
     }
     out += "},\n";
   }
-  out += "}};\n\n}  // namespace render\n";
+  out += "}};\n\n}  // namespace raster\n";
   const std::string temporary = std::string(argv[2]) + ".tmp";
   {
     std::ofstream file(temporary, std::ios::binary | std::ios::trunc);

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace render {
+namespace raster {
 
 namespace {
 
@@ -147,4 +147,4 @@ void AreaResampler::resample(std::span<const platform::Rgb8, ScreenPixels> scree
   }
 }
 
-}  // namespace render
+}  // namespace raster

@@ -14,7 +14,7 @@
 
 #include "frontends/raster/screen_raster.h"
 
-namespace render {
+namespace raster {
 
 inline constexpr unsigned WeightQuarters = 4;
 
@@ -56,4 +56,4 @@ class AreaResampler {
   std::vector<uint8_t> widened_;
 };
 
-}  // namespace render
+}  // namespace raster

@@ -4,7 +4,7 @@
 #include "frontends/raster/screen_raster.h"
 #include "platform/text_mode.h"
 
-namespace render {
+namespace raster {
 
 namespace {
 
@@ -54,4 +54,4 @@ bool looksTheSame(const platform::Frame& a, const platform::Frame& b) {
          (a.cursorBlinkOn == b.cursorBlinkOn || !cursorDrawsAnything(a));
 }
 
-}  // namespace render
+}  // namespace raster

@@ -9,7 +9,7 @@
 
 #include "platform/emulated/frame.h"
 
-namespace render {
+namespace raster {
 
 bool hasBlinkingCell(const platform::Frame& frame);
 // The cursor is shown and covers at least one scan line of an on-screen cell.
@@ -22,4 +22,4 @@ std::optional<uint64_t> nextBlinkChange(const platform::Frame& frame, uint64_t r
 // The two frames draw the same picture.
 bool looksTheSame(const platform::Frame& a, const platform::Frame& b);
 
-}  // namespace render
+}  // namespace raster

@@ -3,7 +3,7 @@
 
 #include "frontends/raster/area_resampler.h"
 
-namespace render {
+namespace raster {
 
 Raster asFourByThree(const Raster& screen) {
   Raster out{ScreenWidth, FourByThreeHeight, std::vector<platform::Rgb8>(ScreenWidth * FourByThreeHeight)};
@@ -14,4 +14,4 @@ Raster asFourByThree(const Raster& screen) {
   return out;
 }
 
-}  // namespace render
+}  // namespace raster

@@ -6,10 +6,10 @@
 
 #include "frontends/raster/screen_raster.h"
 
-namespace render {
+namespace raster {
 
 inline constexpr size_t FourByThreeHeight = ScreenWidth * 3 / 4;  // 540
 
 Raster asFourByThree(const Raster& screen);
 
-}  // namespace render
+}  // namespace raster

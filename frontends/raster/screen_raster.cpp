@@ -3,7 +3,7 @@
 
 #include "frontends/raster/vga_font.h"
 
-namespace render {
+namespace raster {
 
 namespace {
 
@@ -64,4 +64,4 @@ Raster rasterizeFrame(const platform::Frame& frame) {
   return raster;
 }
 
-}  // namespace render
+}  // namespace raster

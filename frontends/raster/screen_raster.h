@@ -13,7 +13,7 @@
 #include "platform/emulated/frame.h"
 #include "platform/text_mode.h"
 
-namespace render {
+namespace raster {
 
 inline constexpr size_t CellWidth = 9;
 inline constexpr size_t CellHeight = platform::CellScanLines;
@@ -41,4 +41,4 @@ struct Raster {
 
 Raster rasterizeFrame(const platform::Frame& frame);
 
-}  // namespace render
+}  // namespace raster

@@ -6,11 +6,11 @@
 #include <array>
 #include <cstdint>
 
-namespace render {
+namespace raster {
 
 using Glyph = std::array<uint8_t, 16>;
 using VgaFont = std::array<Glyph, 256>;
 
 extern const VgaFont VgaFont8x16;
 
-}  // namespace render
+}  // namespace raster

@@ -25,7 +25,7 @@ struct Rectangle {
 
 // The smallest rectangle that holds every pixel where the two rasters differ; all of
 // `after` when there is no `before` yet.
-Rectangle changedArea(const Raster& before, const Raster& after) {
+Rectangle changedArea(const raster::Raster& before, const raster::Raster& after) {
   if (before.pixels.size() != after.pixels.size()) {
     return {0, 0, after.width, after.height};
   }
@@ -98,7 +98,7 @@ std::string GifWriter::open(const std::filesystem::path& path, size_t width, siz
   return {};
 }
 
-std::string GifWriter::add(const Raster& raster, uint64_t durationMicros) {
+std::string GifWriter::add(const raster::Raster& raster, uint64_t durationMicros) {
   if (gif_ == nullptr) {
     return "no GIF file is open";
   }

@@ -27,7 +27,7 @@ class GifWriter {
   // further calls fail. The file takes its name only once finish has written it whole
   // (replaced_file.h): until then, and after an error, nothing is under its name.
   std::string open(const std::filesystem::path& path, size_t width, size_t height);
-  std::string add(const Raster& raster, uint64_t durationMicros);
+  std::string add(const raster::Raster& raster, uint64_t durationMicros);
   std::string finish();
 
  private:
@@ -37,8 +37,8 @@ class GifWriter {
   ReplacedFile file_;  // declared before gif_, so that giflib's handle is closed first
   GifFileType* gif_ = nullptr;
   std::filesystem::path path_;
-  Raster shown_;    // the canvas as the pictures written so far leave it
-  Raster pending_;  // the latest picture, written once it is known how long it stands
+  raster::Raster shown_;    // the canvas as the pictures written so far leave it
+  raster::Raster pending_;  // the latest picture, written once it is known how long it stands
   uint64_t pendingMicros_ = 0;
   uint64_t writtenMicros_ = 0;        // time of every picture written, as given
   uint64_t writtenCentiseconds_ = 0;  // the same as the file's delays, which count in 1/100 s

@@ -30,7 +30,7 @@ void onPngWarning(png_structp /*png*/, png_const_charp /*message*/) {}
 
 }  // namespace
 
-std::string writePng(const Raster& raster, const std::filesystem::path& path) {
+std::string writePng(const raster::Raster& raster, const std::filesystem::path& path) {
   ReplacedFile replaced;
   if (std::string problem = replaced.create(path); !problem.empty()) {
     return problem;

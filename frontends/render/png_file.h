@@ -10,6 +10,6 @@
 namespace render {
 
 // Empty on success, else what went wrong.
-std::string writePng(const Raster& raster, const std::filesystem::path& path);
+std::string writePng(const raster::Raster& raster, const std::filesystem::path& path);
 
 }  // namespace render

@@ -109,9 +109,9 @@ constexpr uint64_t PosterMicros = 2 * Second;
 
 enum class Look : uint8_t { Square, FourByThree };
 
-render::Raster drawn(const platform::Frame& frame, Look look) {
-  render::Raster raster = render::rasterizeFrame(frame);
-  return look == Look::FourByThree ? render::asFourByThree(raster) : raster;
+raster::Raster drawn(const platform::Frame& frame, Look look) {
+  raster::Raster raster = raster::rasterizeFrame(frame);
+  return look == Look::FourByThree ? raster::asFourByThree(raster) : raster;
 }
 
 std::string writeMovie(const std::filesystem::path& dataDirectory, const platform::Frame& poster, Look look,
@@ -123,7 +123,7 @@ std::string writeMovie(const std::filesystem::path& dataDirectory, const platfor
            std::to_string(static_cast<int>(movie.outcome.exitCode)) + ")";
   }
   render::GifWriter gif;
-  const render::Raster first = drawn(poster, look);
+  const raster::Raster first = drawn(poster, look);
   if (std::string problem = gif.open(path, first.width, first.height); !problem.empty()) {
     return problem;
   }
@@ -131,7 +131,7 @@ std::string writeMovie(const std::filesystem::path& dataDirectory, const platfor
     return problem;
   }
   for (size_t i = 0; i + 1 < movie.frames.size(); ++i) {
-    const render::Raster raster = drawn(movie.frames[i].frame, look);
+    const raster::Raster raster = drawn(movie.frames[i].frame, look);
     if (std::string problem = gif.add(raster, movie.frames[i + 1].micros - movie.frames[i].micros); !problem.empty()) {
       return problem;
     }

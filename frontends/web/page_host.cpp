@@ -15,7 +15,7 @@ using platform::MachineClock;
 
 // The show time at which `frame`, shown at `refresh`, next changes by blinking alone.
 uint64_t nextBlinkMicros(const platform::Frame& frame, uint64_t refresh) {
-  const std::optional<uint64_t> change = render::nextBlinkChange(frame, refresh);
+  const std::optional<uint64_t> change = raster::nextBlinkChange(frame, refresh);
   return change ? MachineClock::refreshStartMicros(*change) : Browser::NoDeadline;
 }
 
@@ -23,10 +23,10 @@ uint64_t nextBlinkMicros(const platform::Frame& frame, uint64_t refresh) {
 
 PageHost::PageHost(Browser& browser)
     : browser_(browser),
-      fourByThreeRgb_(PictureWidth * render::FourByThreeHeight * sizeof(platform::Rgb8)),
-      rgba_(PictureWidth * render::FourByThreeHeight * 4) {
+      fourByThreeRgb_(PictureWidth * raster::FourByThreeHeight * sizeof(platform::Rgb8)),
+      rgba_(PictureWidth * raster::FourByThreeHeight * 4) {
   // The same resampling as the window's and quorbel-render's 4:3 pictures.
-  fourByThree_.prepare(PictureWidth, render::FourByThreeHeight);
+  fourByThree_.prepare(PictureWidth, raster::FourByThreeHeight);
 }
 
 void PageHost::setLook(Look look) {
@@ -150,7 +150,7 @@ void PageHost::sleepFor(platform::EmulatedPc& /*pc*/, uint64_t micros) {
 }
 
 std::optional<uint64_t> PageHost::nextBlinkChange(const platform::Frame& frame, uint64_t refresh) const {
-  return render::nextBlinkChange(frame, refresh);
+  return raster::nextBlinkChange(frame, refresh);
 }
 
 void PageHost::awaitShowTime(uint64_t dueMicros) {
@@ -176,10 +176,10 @@ void PageHost::present(const platform::Frame& frame) {
     bellPending_ = false;
     browser_.beep();
   }
-  if (drawnFrame_ && render::looksTheSame(*drawnFrame_, frame)) {
+  if (drawnFrame_ && raster::looksTheSame(*drawnFrame_, frame)) {
     return;
   }
-  render::drawFrame(frame, rgb_);
+  raster::drawFrame(frame, rgb_);
   drawPicture();
   drawnFrame_ = frame;
   announceWords(frame);

@@ -29,9 +29,9 @@ namespace web {
 // quorbel-render --aspect=4:3 draw it), or one square pixel per VGA pixel (720x400).
 enum class Look : uint8_t { FourByThree, Square };
 
-inline constexpr size_t PictureWidth = render::ScreenWidth;
+inline constexpr size_t PictureWidth = raster::ScreenWidth;
 inline constexpr size_t pictureHeight(Look look) {
-  return look == Look::FourByThree ? render::FourByThreeHeight : render::ScreenHeight;
+  return look == Look::FourByThree ? raster::FourByThreeHeight : raster::ScreenHeight;
 }
 
 // What the page host needs of the browser: the page implements it over requestAnimationFrame
@@ -142,8 +142,8 @@ class PageHost final : public platform::MachineHost, private frontend::RefreshSc
   std::optional<platform::Frame> spokenFrame_;
   std::string spoken_;
   Look look_ = Look::FourByThree;
-  render::AreaResampler fourByThree_;
-  std::array<platform::Rgb8, render::ScreenPixels> rgb_{};
+  raster::AreaResampler fourByThree_;
+  std::array<platform::Rgb8, raster::ScreenPixels> rgb_{};
   std::vector<uint8_t> fourByThreeRgb_;
   std::vector<uint8_t> rgba_;
 };

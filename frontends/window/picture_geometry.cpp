@@ -9,8 +9,8 @@ namespace window {
 
 namespace {
 
-constexpr int ScreenWidth = static_cast<int>(render::ScreenWidth);
-constexpr int ScreenHeight = static_cast<int>(render::ScreenHeight);
+constexpr int ScreenWidth = static_cast<int>(raster::ScreenWidth);
+constexpr int ScreenHeight = static_cast<int>(raster::ScreenHeight);
 // A VGA monitor showed the 400 lines over the height that a 4:3 picture 720 wide has.
 constexpr int MonitorHeight = ScreenWidth * 3 / 4;
 

@@ -9,8 +9,8 @@ namespace window {
 
 namespace {
 
-constexpr int ScreenWidth = static_cast<int>(render::ScreenWidth);
-constexpr int ScreenHeight = static_cast<int>(render::ScreenHeight);
+constexpr int ScreenWidth = static_cast<int>(raster::ScreenWidth);
+constexpr int ScreenHeight = static_cast<int>(raster::ScreenHeight);
 constexpr int ScreenPitch = ScreenWidth * 3;
 // Red, green, blue and a pad byte in memory: four-byte pixels the renderer takes without
 // converting them, unlike three-byte ones (measured with Mesa's software renderer).
@@ -40,7 +40,7 @@ VgaWindow::~VgaWindow() {
 
 bool VgaWindow::open(Aspect aspect, unsigned scale, std::string& error) {
   aspect_ = aspect;
-  lastScreen_.assign(render::ScreenPixels, platform::Rgb8{0, 0, 0});
+  lastScreen_.assign(raster::ScreenPixels, platform::Rgb8{0, 0, 0});
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
     return false;
@@ -133,7 +133,7 @@ void VgaWindow::destroyTextures() {
   }
 }
 
-void VgaWindow::show(render::ScreenPixelsView pixels) {
+void VgaWindow::show(raster::ScreenPixelsView pixels) {
   if (screen_ == nullptr) {
     return;
   }
@@ -144,7 +144,7 @@ void VgaWindow::show(render::ScreenPixelsView pixels) {
   redraw();
 }
 
-void VgaWindow::recreateTextures(render::ScreenPixelsView pixels) {
+void VgaWindow::recreateTextures(raster::ScreenPixelsView pixels) {
   destroyTextures();
   if (createScreenTexture() && shown_) {
     show(pixels);
@@ -171,7 +171,7 @@ SDL_Texture* VgaWindow::preparedPicture(const PictureRect& rect) {
       return nullptr;
     }
     SDL_SetTextureScaleMode(picture_, SDL_ScaleModeNearest);
-    resampler_.prepare(width, height, render::AreaResampler::Layout::PaddedPixel);
+    resampler_.prepare(width, height, raster::AreaResampler::Layout::PaddedPixel);
     pictureStale_ = true;
   }
   if (pictureStale_) {
@@ -180,7 +180,7 @@ SDL_Texture* VgaWindow::preparedPicture(const PictureRect& rect) {
     if (SDL_LockTexture(picture_, nullptr, &texels, &pitch) != 0) {
       return nullptr;
     }
-    resampler_.resample(std::span<const platform::Rgb8, render::ScreenPixels>{lastScreen_.data(), render::ScreenPixels},
+    resampler_.resample(std::span<const platform::Rgb8, raster::ScreenPixels>{lastScreen_.data(), raster::ScreenPixels},
                         static_cast<uint8_t*>(texels), static_cast<size_t>(pitch));
     SDL_UnlockTexture(picture_);
     pictureStale_ = false;

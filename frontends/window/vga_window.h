@@ -39,12 +39,12 @@ class VgaWindow {
   const Opening& opening() const { return opening_; }
 
   // Shows the screen; the window keeps it until the next call.
-  void show(render::ScreenPixelsView pixels);
+  void show(raster::ScreenPixelsView pixels);
   // Draws the last shown screen again, at the window's current size.
   void redraw();
   // The renderer lost its textures (a graphics device reset): make them again from the
   // last shown screen.
-  void recreateTextures(render::ScreenPixelsView pixels);
+  void recreateTextures(raster::ScreenPixelsView pixels);
   void toggleFullScreen();
 
  private:
@@ -68,7 +68,7 @@ class VgaWindow {
   SDL_Texture* screen_ = nullptr;
   SDL_Texture* picture_ = nullptr;
   std::vector<platform::Rgb8> lastScreen_;
-  render::AreaResampler resampler_;
+  raster::AreaResampler resampler_;
   // Whether each texture still waits for the last shown screen.
   bool screenStale_ = false;
   bool pictureStale_ = false;

@@ -30,7 +30,7 @@ int timeoutMs(int64_t micros) {
 }  // namespace
 
 WindowHost::WindowHost(VgaWindow& window, ReportOutput reportOutput)
-    : window_(window), reportOutput_(reportOutput), wallStart_(WallClock::now()), pixels_(render::ScreenPixels) {}
+    : window_(window), reportOutput_(reportOutput), wallStart_(WallClock::now()), pixels_(raster::ScreenPixels) {}
 
 uint64_t WindowHost::wallMicros() const {
   const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(WallClock::now() - wallStart_);
@@ -100,7 +100,7 @@ void WindowHost::sleepFor(platform::EmulatedPc& pc, uint64_t micros) {
 }
 
 std::optional<uint64_t> WindowHost::nextBlinkChange(const platform::Frame& frame, uint64_t refresh) const {
-  return render::nextBlinkChange(frame, refresh);
+  return raster::nextBlinkChange(frame, refresh);
 }
 
 WindowHost::Typed WindowHost::waitForEvents(platform::EmulatedPc& pc, int64_t timeoutMicros) {
@@ -158,7 +158,7 @@ WindowHost::Typed WindowHost::handle(platform::EmulatedPc& pc, const SDL_Event& 
       window_.redraw();
       return Typed::Nothing;
     case SDL_RENDER_DEVICE_RESET:
-      window_.recreateTextures(render::ScreenPixelsView{pixels_.data(), render::ScreenPixels});
+      window_.recreateTextures(raster::ScreenPixelsView{pixels_.data(), raster::ScreenPixels});
       return Typed::Nothing;
     case SDL_KEYDOWN: {
       const KeyAction action = actionForKeyDown(event.key.keysym.sym, event.key.keysym.mod);
@@ -193,11 +193,11 @@ WindowHost::Typed WindowHost::handle(platform::EmulatedPc& pc, const SDL_Event& 
 }
 
 void WindowHost::present(const platform::Frame& frame) {
-  if (framePresented_ && render::looksTheSame(frame, lastFrame_)) {
+  if (framePresented_ && raster::looksTheSame(frame, lastFrame_)) {
     return;
   }
-  render::drawFrame(frame, render::ScreenPixelsView{pixels_.data(), render::ScreenPixels});
-  window_.show(render::ScreenPixelsView{pixels_.data(), render::ScreenPixels});
+  raster::drawFrame(frame, raster::ScreenPixelsView{pixels_.data(), raster::ScreenPixels});
+  window_.show(raster::ScreenPixelsView{pixels_.data(), raster::ScreenPixels});
   lastFrame_ = frame;
   framePresented_ = true;
 }

@@ -20,9 +20,9 @@ void BM_DrawFrameOfTheTitle(benchmark::State& state) {
   auto* cells = reinterpret_cast<const uint8_t*>(quorbel::TitlePicture.data());
   std::copy(cells, cells + sizeof quorbel::TitlePicture, pc.adapter().textBuffer().begin());
   const platform::Frame frame = platform::captureFrame(pc);
-  std::vector<platform::Rgb8> pixels(render::ScreenPixels);
+  std::vector<platform::Rgb8> pixels(raster::ScreenPixels);
   for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the library's loop idiom
-    render::drawFrame(frame, render::ScreenPixelsView{pixels.data(), render::ScreenPixels});
+    raster::drawFrame(frame, raster::ScreenPixelsView{pixels.data(), raster::ScreenPixels});
     benchmark::DoNotOptimize(pixels.data());
   }
 }
@@ -33,15 +33,15 @@ void BM_ResampleTheTitleToFourByThree(benchmark::State& state) {
   platform::EmulatedPc pc;
   auto* cells = reinterpret_cast<const uint8_t*>(quorbel::TitlePicture.data());
   std::copy(cells, cells + sizeof quorbel::TitlePicture, pc.adapter().textBuffer().begin());
-  std::vector<platform::Rgb8> screen(render::ScreenPixels);
-  render::drawFrame(platform::captureFrame(pc), render::ScreenPixelsView{screen.data(), render::ScreenPixels});
+  std::vector<platform::Rgb8> screen(raster::ScreenPixels);
+  raster::drawFrame(platform::captureFrame(pc), raster::ScreenPixelsView{screen.data(), raster::ScreenPixels});
   const auto width = static_cast<size_t>(state.range(0));
   const auto height = static_cast<size_t>(state.range(1));
-  render::AreaResampler resampler;
-  resampler.prepare(width, height, render::AreaResampler::Layout::PaddedPixel);  // as the window has it
+  raster::AreaResampler resampler;
+  resampler.prepare(width, height, raster::AreaResampler::Layout::PaddedPixel);  // as the window has it
   std::vector<uint8_t> picture(width * height * 4);
   for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the library's loop idiom
-    resampler.resample(std::span<const platform::Rgb8, render::ScreenPixels>{screen.data(), render::ScreenPixels},
+    resampler.resample(std::span<const platform::Rgb8, raster::ScreenPixels>{screen.data(), raster::ScreenPixels},
                        picture.data(), width * 4);
     benchmark::DoNotOptimize(picture.data());
   }

@@ -27,7 +27,7 @@ std::string waitName(size_t number) {
 
 // The same frame, written by the same PNG writer, is the same file.
 std::string pngOf(const platform::Frame& frame, const fs::path& path) {
-  EXPECT_EQ(render::writePng(render::rasterizeFrame(frame), path), "");
+  EXPECT_EQ(render::writePng(raster::rasterizeFrame(frame), path), "");
   return testing_support::readFile(path);
 }
 

@@ -31,7 +31,7 @@ using namespace std::chrono_literals;
 constexpr std::string_view BreakKey = "ctrl+c";
 
 WindowPixels pixelsOf(const platform::Frame& frame) {
-  const render::Raster raster = render::rasterizeFrame(frame);
+  const raster::Raster raster = raster::rasterizeFrame(frame);
   WindowPixels pixels{static_cast<int>(raster.width), static_cast<int>(raster.height), {}};
   pixels.rgb.reserve(raster.pixels.size() * 3);
   for (const platform::Rgb8& pixel : raster.pixels) {

@@ -31,7 +31,7 @@ bool sameColour(platform::Rgb8 expected, platform::Rgb8 seen) {
 // except in cells of glyphs the two fonts draw differently, which show only their cell's
 // foreground and background. Otherwise the first cells that differ.
 std::string screenDifference(const platform::Frame& frame, const Screenshot& seen) {
-  const render::Raster expected = render::rasterizeFrame(frame);
+  const raster::Raster expected = raster::rasterizeFrame(frame);
   std::ostringstream differences;
   int differing = 0;
   for (uint8_t row = 0; row < platform::TextRows; ++row) {
@@ -40,9 +40,9 @@ std::string screenDifference(const platform::Frame& frame, const Screenshot& see
       const platform::Frame::CellColours colours = frame.cellColours(column, row);
       const bool byColourOnly = GlyphsDrawnDifferently.contains(character);
       bool cellDiffers = false;
-      for (size_t y = row * render::CellHeight; y < (row + 1u) * render::CellHeight && !cellDiffers; ++y) {
-        for (size_t x = column * render::CellWidth; x < (column + 1u) * render::CellWidth; ++x) {
-          const platform::Rgb8 pixel = seen[y * render::ScreenWidth + x];
+      for (size_t y = row * raster::CellHeight; y < (row + 1u) * raster::CellHeight && !cellDiffers; ++y) {
+        for (size_t x = column * raster::CellWidth; x < (column + 1u) * raster::CellWidth; ++x) {
+          const platform::Rgb8 pixel = seen[y * raster::ScreenWidth + x];
           const bool fits = byColourOnly
                                 ? sameColour(colours.foreground, pixel) || sameColour(colours.background, pixel)
                                 : sameColour(expected.at(x, y), pixel);

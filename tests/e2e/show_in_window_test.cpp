@@ -242,13 +242,13 @@ TEST_F(ShowInWindow, F11AndAltEnterSwitchToFullScreenAndBack) {
 
 // `picture` (720x400) resampled as the window shows it at 4:3 in `width` x `height`.
 WindowPixels resampled(const WindowPixels& picture, int width, int height) {
-  render::AreaResampler resampler;
+  raster::AreaResampler resampler;
   resampler.prepare(static_cast<size_t>(width), static_cast<size_t>(height));
   WindowPixels result{width, height,
                       std::vector<uint8_t>(static_cast<size_t>(width) * static_cast<size_t>(height) * 3)};
   resampler.resample(
-      std::span<const platform::Rgb8, render::ScreenPixels>{reinterpret_cast<const platform::Rgb8*>(picture.rgb.data()),
-                                                            render::ScreenPixels},
+      std::span<const platform::Rgb8, raster::ScreenPixels>{reinterpret_cast<const platform::Rgb8*>(picture.rgb.data()),
+                                                            raster::ScreenPixels},
       result.rgb.data(), static_cast<size_t>(width) * 3);
   return result;
 }
@@ -393,7 +393,7 @@ WindowPixels reportRowPicture(std::string_view report) {
   for (size_t i = 0; i < report.size(); ++i) {
     frame.cells[platform::VgaAdapter::cellOffset(static_cast<uint8_t>(i), 0)] = static_cast<uint8_t>(report[i]);
   }
-  const render::Raster raster = render::rasterizeFrame(frame);
+  const raster::Raster raster = raster::rasterizeFrame(frame);
   WindowPixels row{720, 16, {}};
   for (size_t i = 0; i < size_t{720} * 16; ++i) {
     row.rgb.insert(row.rgb.end(), {raster.pixels[i].red, raster.pixels[i].green, raster.pixels[i].blue});

@@ -124,10 +124,10 @@ class Screens {
   // Empty when the screenshot shows the frame's 80x25 cells at its top left as the renderer
   // draws them, in the colours the console makes of them; otherwise the cells that differ.
   std::string difference(const platform::Frame& frame, const Screenshot& seen) const {
-    if (seen.width < cellWidth() * platform::TextColumns || seen.height < render::ScreenHeight) {
+    if (seen.width < cellWidth() * platform::TextColumns || seen.height < raster::ScreenHeight) {
       return "a screen of " + std::to_string(seen.width) + "x" + std::to_string(seen.height);
     }
-    const render::Raster expected = render::rasterizeFrame(frame);
+    const raster::Raster expected = raster::rasterizeFrame(frame);
     std::ostringstream differences;
     std::set<int> characters;
     int differing = 0;
@@ -154,15 +154,15 @@ class Screens {
   // The sum of every pixel's channels when the screenshot shows nothing but the picture's
   // shapes, dimmer or brighter: a step of its fade. Nothing when something else shows.
   std::optional<long> fadeLevel(const platform::Frame& frame, const Screenshot& seen) const {
-    const render::Raster expected = render::rasterizeFrame(frame);
+    const raster::Raster expected = raster::rasterizeFrame(frame);
     long level = 0;
-    for (size_t y = 0; y < render::ScreenHeight; ++y) {
+    for (size_t y = 0; y < raster::ScreenHeight; ++y) {
       for (size_t x = 0; x < cellWidth() * platform::TextColumns; ++x) {
         const Rgb8 pixel = seen.at(x, y);
         const long sum = long{pixel.red} + pixel.green + pixel.blue;
         const auto column = static_cast<uint8_t>(x / cellWidth());
-        const auto row = static_cast<uint8_t>(y / render::CellHeight);
-        const Rgb8 wanted = expectedPixel(frame, expected, column, row, x % cellWidth(), y % render::CellHeight);
+        const auto row = static_cast<uint8_t>(y / raster::CellHeight);
+        const Rgb8 wanted = expectedPixel(frame, expected, column, row, x % cellWidth(), y % raster::CellHeight);
         if (sum > 0 && wanted == Rgb8{0, 0, 0} && !glyphsDrawnDifferently().contains(frame.character(column, row))) {
           return std::nullopt;
         }
@@ -174,15 +174,15 @@ class Screens {
 
  private:
   // The renderer's pixel at (x, y) of a cell as the console shows it.
-  static Rgb8 expectedPixel(const platform::Frame& frame, const render::Raster& expected, uint8_t column, uint8_t row,
+  static Rgb8 expectedPixel(const platform::Frame& frame, const raster::Raster& expected, uint8_t column, uint8_t row,
                             size_t x, size_t y) {
     // QEMU repeats the eighth column in the ninth for B0h-DFh, a VGA for C0h-DFh only.
     const uint8_t character = frame.character(column, row);
     const size_t from = x == 8 && character >= 0xB0 && character <= 0xBF ? 7 : x;
-    return expected.at(column * render::CellWidth + from, row * render::CellHeight + y);
+    return expected.at(column * raster::CellWidth + from, row * raster::CellHeight + y);
   }
 
-  bool cellFits(const platform::Frame& frame, const render::Raster& expected, const Screenshot& seen, uint8_t column,
+  bool cellFits(const platform::Frame& frame, const raster::Raster& expected, const Screenshot& seen, uint8_t column,
                 uint8_t row) const {
     const uint8_t character = frame.character(column, row);
     const platform::Frame::CellColours colours = frame.cellColours(column, row);
@@ -190,10 +190,10 @@ class Screens {
     const Rgb8 background = shownColour(form_.form, colours.background, false);
     const bool cursorHere = frame.cursorVisible() && frame.cursorColumn == column && frame.cursorRow == row;
     const bool byColourOnly = cursorHere || glyphsDrawnDifferently().contains(character);
-    for (size_t y = 0; y < render::CellHeight; ++y) {
+    for (size_t y = 0; y < raster::CellHeight; ++y) {
       for (size_t x = 0; x < cellWidth(); ++x) {
         const Rgb8 wanted = expectedPixel(frame, expected, column, row, x, y);
-        const Rgb8 pixel = seen.at(column * cellWidth() + x, row * render::CellHeight + y);
+        const Rgb8 pixel = seen.at(column * cellWidth() + x, row * raster::CellHeight + y);
         const bool isForeground = !(wanted == colours.background);
         const bool fits = byColourOnly ? same(pixel, foreground) || same(pixel, background)
                                        : same(pixel, isForeground ? foreground : background);
@@ -220,7 +220,7 @@ struct Mark {
 
 std::vector<Rgb8> cellPixels(const Screenshot& shot, size_t cellWidth, uint8_t firstColumn, uint8_t endColumn) {
   std::vector<Rgb8> pixels;
-  for (size_t y = MarkRow * render::CellHeight; y < (MarkRow + 1u) * render::CellHeight; ++y) {
+  for (size_t y = MarkRow * raster::CellHeight; y < (MarkRow + 1u) * raster::CellHeight; ++y) {
     for (size_t x = firstColumn * cellWidth; x < endColumn * cellWidth; ++x) {
       pixels.push_back(shot.at(x, y));
     }

@@ -10,7 +10,7 @@
 namespace {
 
 using platform::Rgb8;
-using render::AreaSpan;
+using raster::AreaSpan;
 
 struct Lengths {
   size_t source;
@@ -23,7 +23,7 @@ struct Lengths {
 TEST(AreaResampler, SpansCoverTheScreenInOrderAndWeighEveryPixelByItsShare) {
   for (const Lengths lengths : {Lengths{400, 540}, Lengths{400, 1080}, Lengths{720, 1440}, Lengths{720, 1000},
                                 Lengths{400, 400}, Lengths{400, 135}, Lengths{720, 180}, Lengths{400, 7}}) {
-    const std::vector<AreaSpan> spans = render::areaSpans(lengths.source, lengths.out);
+    const std::vector<AreaSpan> spans = raster::areaSpans(lengths.source, lengths.out);
     ASSERT_EQ(spans.size(), lengths.out);
     std::vector<unsigned> weight(lengths.source, 0);
     for (size_t i = 0; i < spans.size(); ++i) {
@@ -41,7 +41,7 @@ TEST(AreaResampler, SpansCoverTheScreenInOrderAndWeighEveryPixelByItsShare) {
         quarters += span.taps[tap].quarters;
         weight[source] += span.taps[tap].quarters;
       }
-      EXPECT_EQ(quarters, render::WeightQuarters) << lengths.source << "->" << lengths.out << " pixel " << i;
+      EXPECT_EQ(quarters, raster::WeightQuarters) << lengths.source << "->" << lengths.out << " pixel " << i;
     }
     // A screen pixel's share is out / source picture pixels, in quarters; each span it
     // shares rounds by at most half a quarter.
@@ -53,24 +53,24 @@ TEST(AreaResampler, SpansCoverTheScreenInOrderAndWeighEveryPixelByItsShare) {
 }
 
 std::vector<Rgb8> stripedScreen() {
-  std::vector<Rgb8> screen(render::ScreenPixels);
-  for (size_t y = 0; y < render::ScreenHeight; ++y) {
-    for (size_t x = 0; x < render::ScreenWidth; ++x) {
-      screen[y * render::ScreenWidth + x] = {static_cast<uint8_t>(x % 2 == 0 ? 255 : 0),
+  std::vector<Rgb8> screen(raster::ScreenPixels);
+  for (size_t y = 0; y < raster::ScreenHeight; ++y) {
+    for (size_t x = 0; x < raster::ScreenWidth; ++x) {
+      screen[y * raster::ScreenWidth + x] = {static_cast<uint8_t>(x % 2 == 0 ? 255 : 0),
                                              static_cast<uint8_t>(y % 3 == 0 ? 170 : 85), static_cast<uint8_t>(x + y)};
     }
   }
   return screen;
 }
 
-using Layout = render::AreaResampler::Layout;
+using Layout = raster::AreaResampler::Layout;
 
 std::vector<uint8_t> resampled(const std::vector<Rgb8>& screen, size_t width, size_t height, size_t pitch,
                                Layout layout = Layout::Packed) {
-  render::AreaResampler resampler;
+  raster::AreaResampler resampler;
   resampler.prepare(width, height, layout);
   std::vector<uint8_t> picture(pitch * height, 0xEE);
-  resampler.resample(std::span<const Rgb8, render::ScreenPixels>{screen.data(), render::ScreenPixels}, picture.data(),
+  resampler.resample(std::span<const Rgb8, raster::ScreenPixels>{screen.data(), raster::ScreenPixels}, picture.data(),
                      pitch);
   return picture;
 }
@@ -83,14 +83,14 @@ TEST(AreaResampler, KeepsTheScreenAtItsSizeAndRepeatsItExactlyAtWholeMultiples) 
   for (const Layout layout : {Layout::Packed, Layout::PaddedPixel}) {
     const size_t pixelBytes = layout == Layout::Packed ? 3 : 4;
     for (const size_t factor : {size_t{1}, size_t{2}, size_t{3}}) {
-      const size_t width = render::ScreenWidth * factor;
-      const size_t height = render::ScreenHeight * factor;
+      const size_t width = raster::ScreenWidth * factor;
+      const size_t height = raster::ScreenHeight * factor;
       const size_t pitch = width * pixelBytes + 5;
       const std::vector<uint8_t> picture = resampled(screen, width, height, pitch, layout);
       size_t wrong = 0;
       for (size_t y = 0; y < height; ++y) {
         for (size_t x = 0; x < width; ++x) {
-          const Rgb8& expected = screen[(y / factor) * render::ScreenWidth + x / factor];
+          const Rgb8& expected = screen[(y / factor) * raster::ScreenWidth + x / factor];
           const uint8_t* shown = &picture[y * pitch + x * pixelBytes];
           wrong += shown[0] != expected.red || shown[1] != expected.green || shown[2] != expected.blue ? 1U : 0U;
           wrong += pixelBytes == 4 && shown[3] != 0 ? 1U : 0U;

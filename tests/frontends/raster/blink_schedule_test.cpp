@@ -59,7 +59,7 @@ TEST_P(BlinkSchedule, PredictsExactlyTheRefreshesWhereThePictureChanges) {
   const auto picture = [&](const Frame& phased) -> const std::vector<platform::Rgb8>& {
     auto [entry, added] = pictures.try_emplace({phased.blinkOn, phased.cursorBlinkOn});
     if (added) {
-      entry->second = render::rasterizeFrame(phased).pixels;
+      entry->second = raster::rasterizeFrame(phased).pixels;
     }
     return entry->second;
   };
@@ -67,10 +67,10 @@ TEST_P(BlinkSchedule, PredictsExactlyTheRefreshesWhereThePictureChanges) {
     const Frame now = frameAtRefresh(frame, refresh);
     const Frame next = frameAtRefresh(frame, refresh + 1);
     const bool pixelsEqual = picture(now) == picture(next);
-    const std::optional<uint64_t> change = render::nextBlinkChange(frame, refresh);
+    const std::optional<uint64_t> change = raster::nextBlinkChange(frame, refresh);
     const bool predicted = change.has_value() && *change == refresh + 1;
     EXPECT_EQ(!pixelsEqual, predicted) << "between refresh " << refresh << " and the next";
-    EXPECT_EQ(render::looksTheSame(now, next), pixelsEqual) << "refresh " << refresh;
+    EXPECT_EQ(raster::looksTheSame(now, next), pixelsEqual) << "refresh " << refresh;
     if (change) {
       EXPECT_GT(*change, refresh) << "a change is always still to come";
     }
@@ -90,21 +90,21 @@ INSTANTIATE_TEST_SUITE_P(Screens, BlinkSchedule,
 
 TEST(BlinkScheduleNothingBlinks, NeverWakesForAStillScreen) {
   const Frame frame = screenFrame(Screen{"", false, 0x20, 0x20});
-  EXPECT_FALSE(render::nextBlinkChange(frame, 0).has_value());
-  EXPECT_FALSE(render::nextBlinkChange(frame, 1'000'000).has_value());
+  EXPECT_FALSE(raster::nextBlinkChange(frame, 0).has_value());
+  EXPECT_FALSE(raster::nextBlinkChange(frame, 1'000'000).has_value());
 }
 
 TEST(BlinkScheduleLooksTheSame, SeesOnlyTheColoursTheTextShows) {
   const Frame frame = screenFrame(Screen{"", false, 0x20, 0x20});
   Frame unusedRegister = frame;
   unusedRegister.dac[8].red = 63;  // colour 8 is drawn from register 56, not 8
-  EXPECT_TRUE(render::looksTheSame(frame, unusedRegister));
+  EXPECT_TRUE(raster::looksTheSame(frame, unusedRegister));
   Frame brown = frame;
   brown.dac[20].green = 0;  // colour 6 is drawn from register 20
-  EXPECT_FALSE(render::looksTheSame(frame, brown));
+  EXPECT_FALSE(raster::looksTheSame(frame, brown));
   Frame moved = frame;
   moved.cells[0] = 'x';
-  EXPECT_FALSE(render::looksTheSame(frame, moved));
+  EXPECT_FALSE(raster::looksTheSame(frame, moved));
 }
 
 }  // namespace

@@ -13,17 +13,17 @@ namespace {
 
 using platform::Rgb8;
 
-render::Raster blackScreen() {
-  return {render::ScreenWidth, render::ScreenHeight, std::vector<Rgb8>(render::ScreenPixels, Rgb8{0, 0, 0})};
+raster::Raster blackScreen() {
+  return {raster::ScreenWidth, raster::ScreenHeight, std::vector<Rgb8>(raster::ScreenPixels, Rgb8{0, 0, 0})};
 }
 
 // One white screen row: how much white the 4:3 picture shows of it, in quarters of a row.
 int whiteQuartersOfRow(size_t row) {
-  render::Raster screen = blackScreen();
+  raster::Raster screen = blackScreen();
   for (size_t x = 0; x < screen.width; ++x) {
     screen.pixels[row * screen.width + x] = {255, 255, 255};
   }
-  const render::Raster shown = render::asFourByThree(screen);
+  const raster::Raster shown = raster::asFourByThree(screen);
   int quarters = 0;
   for (size_t y = 0; y < shown.height; ++y) {
     quarters += (shown.at(0, y).red * 4 + 127) / 255;
@@ -32,7 +32,7 @@ int whiteQuartersOfRow(size_t row) {
 }
 
 TEST(FourByThree, IsAsWideAsTheScreenAndThreeQuartersAsTall) {
-  const render::Raster shown = render::asFourByThree(blackScreen());
+  const raster::Raster shown = raster::asFourByThree(blackScreen());
   EXPECT_EQ(shown.width, 720u);
   EXPECT_EQ(shown.height, 540u);
 }
@@ -40,7 +40,7 @@ TEST(FourByThree, IsAsWideAsTheScreenAndThreeQuartersAsTall) {
 // 1.35 rows each, to the nearest quarter: five or six quarters, never a row lost or doubled.
 TEST(FourByThree, GivesEveryScreenRowItsShareOfTheHeight) {
   int total = 0;
-  for (size_t row = 0; row < render::ScreenHeight; ++row) {
+  for (size_t row = 0; row < raster::ScreenHeight; ++row) {
     const int quarters = whiteQuartersOfRow(row);
     EXPECT_TRUE(quarters == 5 || quarters == 6) << "row " << row << ": " << quarters << " quarters";
     total += quarters;
@@ -50,7 +50,7 @@ TEST(FourByThree, GivesEveryScreenRowItsShareOfTheHeight) {
 }
 
 TEST(FourByThree, MixesOnlyTheColoursOfNeighbouringRowsInQuarters) {
-  render::Raster screen = blackScreen();
+  raster::Raster screen = blackScreen();
   for (size_t y = 0; y < screen.height; ++y) {
     const Rgb8 colour = y % 2 == 0 ? Rgb8{0, 0, 170} : Rgb8{255, 255, 85};
     for (size_t x = 0; x < screen.width; ++x) {
@@ -58,7 +58,7 @@ TEST(FourByThree, MixesOnlyTheColoursOfNeighbouringRowsInQuarters) {
     }
   }
   std::set<std::tuple<int, int, int>> colours;
-  for (const Rgb8& pixel : render::asFourByThree(screen).pixels) {
+  for (const Rgb8& pixel : raster::asFourByThree(screen).pixels) {
     colours.insert({pixel.red, pixel.green, pixel.blue});
   }
   EXPECT_LE(colours.size(), 5u) << "two colours and their three quarter mixes";

@@ -16,8 +16,8 @@
 namespace {
 
 using platform::Rgb8;
-using render::CellHeight;
-using render::CellWidth;
+using raster::CellHeight;
+using raster::CellWidth;
 using testing_support::Black;
 using testing_support::Blue;
 using testing_support::LightGrey;
@@ -37,13 +37,13 @@ void putCell(platform::Frame& frame, uint8_t column, uint8_t row, uint8_t charac
   frame.cells[platform::VgaAdapter::cellOffset(column, row) + 1u] = attribute;
 }
 
-Rgb8 pixel(const render::Raster& raster, size_t column, size_t row, size_t x, size_t line) {
+Rgb8 pixel(const raster::Raster& raster, size_t column, size_t row, size_t x, size_t line) {
   return raster.at(column * CellWidth + x, row * CellHeight + line);
 }
 
 TEST(ScreenRaster, IsA720By400ScreenOfTheFrameColours) {
   platform::Frame frame = freshFrame();
-  const render::Raster raster = render::rasterizeFrame(frame);
+  const raster::Raster raster = raster::rasterizeFrame(frame);
   EXPECT_EQ(raster.width, 720u);
   EXPECT_EQ(raster.height, 400u);
   ASSERT_EQ(raster.pixels.size(), 720u * 400u);
@@ -55,7 +55,7 @@ TEST(ScreenRaster, DrawsGlyphsLeftmostPixelFromBit7InTheirCell) {
   putCell(frame, 79, 24, 0xDB, 0x1F);  // full block, white on blue, in the last cell
   putCell(frame, 3, 2, 0xDF, 0x07);    // upper half block: scan lines 0-6 in the VGA font
   putCell(frame, 5, 2, 'A', 0x07);
-  const render::Raster raster = render::rasterizeFrame(frame);
+  const raster::Raster raster = raster::rasterizeFrame(frame);
   for (size_t line = 0; line < CellHeight; ++line) {
     for (size_t x = 0; x < CellWidth; ++x) {
       EXPECT_EQ(pixel(raster, 79, 24, x, line), White) << x << "," << line;
@@ -63,7 +63,7 @@ TEST(ScreenRaster, DrawsGlyphsLeftmostPixelFromBit7InTheirCell) {
     }
   }
   EXPECT_EQ(pixel(raster, 78, 24, 8, 15), Black) << "the neighbour stays blank";
-  const render::Glyph& a = render::VgaFont8x16['A'];
+  const raster::Glyph& a = raster::VgaFont8x16['A'];
   for (size_t line = 0; line < CellHeight; ++line) {
     for (size_t x = 0; x < 8; ++x) {
       EXPECT_EQ(pixel(raster, 5, 2, x, line), (a[line] & (0x80 >> x)) != 0 ? LightGrey : Black) << x << "," << line;
@@ -80,8 +80,8 @@ TEST(ScreenRaster, NinthColumnRepeatsTheEighthOnlyForLineAndBlockGraphics) {
                         Case{0xB1, false}, Case{0x5F, false}}) {
     platform::Frame frame = freshFrame();
     putCell(frame, 10, 5, c.character, 0x0F);
-    const render::Raster raster = render::rasterizeFrame(frame);
-    const render::Glyph& glyph = render::VgaFont8x16[c.character];
+    const raster::Raster raster = raster::rasterizeFrame(frame);
+    const raster::Glyph& glyph = raster::VgaFont8x16[c.character];
     size_t litEighth = 0;
     for (size_t line = 0; line < CellHeight; ++line) {
       const bool eighth = (glyph[line] & 0x01) != 0;
@@ -102,7 +102,7 @@ TEST(ScreenRaster, ColoursComeFromTheDacThroughTheAttributeMap) {
   frame.dac[57] = {63, 0, 21};
   frame.dac[20] = {1, 2, 3};
   frame.dac[6] = {63, 63, 63};
-  const render::Raster raster = render::rasterizeFrame(frame);
+  const raster::Raster raster = raster::rasterizeFrame(frame);
   EXPECT_EQ(pixel(raster, 0, 0, 4, 4), (Rgb8{255, 0, 85}));
   EXPECT_EQ(pixel(raster, 1, 0, 4, 4), (Rgb8{4, 8, 12}));
   EXPECT_EQ(pixel(raster, 2, 0, 4, 4), Blue);
@@ -112,9 +112,9 @@ TEST(ScreenRaster, BlinkingCellsShowOnlyTheirBackgroundInTheOffPhase) {
   platform::Frame frame = freshFrame();
   putCell(frame, 0, 0, 0xDB, 0x9F);  // blinking white on blue
   frame.blinkOn = true;
-  EXPECT_EQ(pixel(render::rasterizeFrame(frame), 0, 0, 0, 0), White);
+  EXPECT_EQ(pixel(raster::rasterizeFrame(frame), 0, 0, 0, 0), White);
   frame.blinkOn = false;
-  EXPECT_EQ(pixel(render::rasterizeFrame(frame), 0, 0, 0, 0), Blue);
+  EXPECT_EQ(pixel(raster::rasterizeFrame(frame), 0, 0, 0, 0), Blue);
 }
 
 TEST(ScreenRaster, VisibleCursorCoversItsScanLinesInTheCellForeground) {
@@ -126,15 +126,15 @@ TEST(ScreenRaster, VisibleCursorCoversItsScanLinesInTheCellForeground) {
   frame.cursorEnd = 15;
   frame.cursorBlinkOn = true;
   const Rgb8 yellow = frame.colourRgb(14);
-  const render::Raster shown = render::rasterizeFrame(frame);
+  const raster::Raster shown = raster::rasterizeFrame(frame);
   EXPECT_EQ(pixel(shown, 4, 3, 0, 13), Black);
   EXPECT_EQ(pixel(shown, 4, 3, 0, 14), yellow);
   EXPECT_EQ(pixel(shown, 4, 3, 7, 15), yellow);
   frame.cursorBlinkOn = false;
-  EXPECT_EQ(pixel(render::rasterizeFrame(frame), 4, 3, 0, 14), Black);
+  EXPECT_EQ(pixel(raster::rasterizeFrame(frame), 4, 3, 0, 14), Black);
   frame.cursorBlinkOn = true;
   frame.cursorStart = 14 | platform::CursorHiddenBit;
-  EXPECT_EQ(pixel(render::rasterizeFrame(frame), 4, 3, 0, 14), Black);
+  EXPECT_EQ(pixel(raster::rasterizeFrame(frame), 4, 3, 0, 14), Black);
 }
 
 // The shape a program gives as CGA scan lines, scaled to the VGA's 16-line cell.
@@ -182,7 +182,7 @@ TEST(ScreenRaster, StartUpCursorShowsOnTheTwoLinesAboveTheCellsLastOverTheGlyphs
   for (const uint8_t character : {uint8_t{' '}, uint8_t{0xC4}}) {
     putCell(frame, 0, 10, character, 0x07);
     frame.cursorColumn = 0;
-    const render::Raster shown = render::rasterizeFrame(frame);
+    const raster::Raster shown = raster::rasterizeFrame(frame);
     for (const size_t line : {size_t{12}, size_t{13}, size_t{14}, size_t{15}}) {
       const bool cursorLine = line == 13 || line == 14;
       for (size_t x = 0; x < 8; ++x) {
@@ -202,7 +202,7 @@ TEST(ScreenRaster, CursorWithItsStartBelowItsEndShowsNothing) {
   frame.cursorStart = 12;
   frame.cursorEnd = 3;
   frame.cursorBlinkOn = true;
-  const render::Raster raster = render::rasterizeFrame(frame);
+  const raster::Raster raster = raster::rasterizeFrame(frame);
   for (size_t line = 0; line < CellHeight; ++line) {
     EXPECT_EQ(pixel(raster, 0, 0, 0, line), Black) << line;
   }
@@ -212,9 +212,9 @@ TEST(ScreenRaster, DrawingIntoABufferOverwritesEveryPixelAsTheOwnedCopyShowsIt) 
   platform::Frame frame = freshFrame();
   putCell(frame, 7, 7, 'Q', 0x9E);
   frame.blinkOn = false;
-  std::vector<Rgb8> pixels(render::ScreenPixels, Rgb8{1, 2, 3});
-  render::drawFrame(frame, render::ScreenPixelsView{pixels.data(), render::ScreenPixels});
-  EXPECT_EQ(pixels, render::rasterizeFrame(frame).pixels);
+  std::vector<Rgb8> pixels(raster::ScreenPixels, Rgb8{1, 2, 3});
+  raster::drawFrame(frame, raster::ScreenPixelsView{pixels.data(), raster::ScreenPixels});
+  EXPECT_EQ(pixels, raster::rasterizeFrame(frame).pixels);
   EXPECT_EQ(std::count(pixels.begin(), pixels.end(), Rgb8{1, 2, 3}), 0);
 }
 

@@ -21,7 +21,7 @@ namespace {
 
 using platform::Rgb8;
 
-render::Raster filled(size_t width, size_t height, Rgb8 colour) {
+raster::Raster filled(size_t width, size_t height, Rgb8 colour) {
   return {width, height, std::vector<Rgb8>(width * height, colour)};
 }
 
@@ -78,7 +78,7 @@ ReadBack readBack(const std::filesystem::path& path) {
 TEST(GifFile, StoresChangesAsRectanglesMergesRepeatsAndKeepsTheTotalTime) {
   const Rgb8 blue{0, 0, 170};
   const Rgb8 red{255, 85, 85};
-  render::Raster changed = filled(16, 8, blue);
+  raster::Raster changed = filled(16, 8, blue);
   changed.pixels[2 * 16 + 3] = red;
   changed.pixels[5 * 16 + 9] = red;
   const auto path = scratchFile("rectangles.gif");
@@ -112,7 +112,7 @@ TEST(GifFile, RefusesWhatItCannotStore) {
   render::GifWriter unwritable;
   EXPECT_NE(unwritable.open("/nonexistent-directory/show.gif", 4, 4), "");
 
-  render::Raster colourful = filled(300, 1, {});
+  raster::Raster colourful = filled(300, 1, {});
   for (size_t x = 0; x < 300; ++x) {
     colourful.pixels[x] = {static_cast<uint8_t>(x), static_cast<uint8_t>(x >> 8), 0};
   }
@@ -132,7 +132,7 @@ TEST(GifFile, TakesItsNameOnlyOnceFinished) {
     bool finished;
     bool failing;  // a picture the writer refuses
   };
-  render::Raster colourful = filled(300, 1, {});
+  raster::Raster colourful = filled(300, 1, {});
   for (size_t x = 0; x < 300; ++x) {
     colourful.pixels[x] = {static_cast<uint8_t>(x), static_cast<uint8_t>(x >> 8), 0};
   }

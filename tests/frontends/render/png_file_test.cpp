@@ -20,8 +20,8 @@
 namespace {
 
 using platform::Rgb8;
-using render::CellHeight;
-using render::CellWidth;
+using raster::CellHeight;
+using raster::CellWidth;
 using testing_support::LightGrey;
 using testing_support::White;
 
@@ -34,7 +34,7 @@ TEST(PngFile, WritesTheRasterThatLibpngReadsBack) {
   platform::Frame frame = freshFrame();
   frame.cells[platform::VgaAdapter::cellOffset(1, 1)] = 0xDB;  // full block in light red
   frame.cells[platform::VgaAdapter::cellOffset(1, 1) + 1u] = 0x0C;
-  const render::Raster raster = render::rasterizeFrame(frame);
+  const raster::Raster raster = raster::rasterizeFrame(frame);
   const auto path =
       std::filesystem::temp_directory_path() / ("quorbel-png-test-" + std::to_string(::getpid()) + ".png");
   ASSERT_EQ(render::writePng(raster, path), "");
@@ -52,7 +52,7 @@ TEST(PngFile, WritesTheRasterThatLibpngReadsBack) {
 }
 
 TEST(PngFile, ReportsAPathItCannotWrite) {
-  const render::Raster raster = render::rasterizeFrame(freshFrame());
+  const raster::Raster raster = raster::rasterizeFrame(freshFrame());
   EXPECT_NE(render::writePng(raster, "/nonexistent-directory/out.png"), "");
 }
 

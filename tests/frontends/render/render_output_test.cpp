@@ -68,7 +68,7 @@ std::vector<std::string> namesIn(const fs::path& directory) {
   return names;
 }
 
-std::string pngOf(const render::Raster& raster, const fs::path& path) {
+std::string pngOf(const raster::Raster& raster, const fs::path& path) {
   EXPECT_EQ(render::writePng(raster, path), "");
   std::string bytes = readFile(path);
   fs::remove(path);
@@ -140,12 +140,12 @@ TEST(RenderOutput, TheEndPictureHoldsTheReportOnlyWhenStandardOutputIsATerminal)
     }
     const render::ScriptedShow show =
         render::playShowWithKeys(data.path(), {headless::Input::character(' ')}, c.expected);
-    EXPECT_EQ(readFile(out / "end.png"), pngOf(render::rasterizeFrame(show.end), data.path() / "expected.png"));
+    EXPECT_EQ(readFile(out / "end.png"), pngOf(raster::rasterizeFrame(show.end), data.path() / "expected.png"));
   }
   // The two pictures differ at all: the report is drawn on one only.
   testing_support::TemporaryDirectory data;
   const auto endOf = [&](render::StandardOutput output) {
-    return render::rasterizeFrame(render::playShowWithKeys(data.path(), {headless::Input::character(' ')}, output).end)
+    return raster::rasterizeFrame(render::playShowWithKeys(data.path(), {headless::Input::character(' ')}, output).end)
         .pixels;
   };
   EXPECT_NE(endOf(render::StandardOutput::Console), endOf(render::StandardOutput::Redirected));
@@ -190,7 +190,7 @@ TEST(RenderOutput, ADiskThatFillsLeavesNoTruncatedPicture) {
     ASSERT_EQ(capture.keyWaits.size(), pictures.size());
     for (size_t i = 0; i < c.picturesWhole; ++i) {
       EXPECT_EQ(readFile(out / pictures[i]),
-                pngOf(render::rasterizeFrame(capture.keyWaits[i]), data.path() / "expected.png"))
+                pngOf(raster::rasterizeFrame(capture.keyWaits[i]), data.path() / "expected.png"))
           << pictures[i];
     }
   }
