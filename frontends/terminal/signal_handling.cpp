@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "frontends/terminal/escape_sequences.h"
+#include "frontends/terminal/output_drain.h"
 
 namespace terminal {
 
@@ -73,6 +74,9 @@ void giveBackAndEnd(int signalNumber) {
       (void)!::write(fd, crashPaletteBytes.data(), static_cast<size_t>(crashPaletteLength));
     }
     (void)::tcsetattr(fd, TCSANOW, &crashModes);
+    // The give-back, and what was queued before it, reach the line before the end may hang
+    // it up; the wait is bounded and makes only async-signal-safe calls (output_drain.h).
+    (void)waitUntilSent(fd);
   }
   // The default action back in place (SA_RESETHAND did so already, but POSIX lets SIGILL
   // and SIGTRAP keep their handler), raised again and let through: it acts at once.

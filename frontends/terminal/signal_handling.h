@@ -2,7 +2,8 @@
 // Signals while the show plays. The handlers only set flags, except those of the signals
 // that end the process and that the show does not take as a request to stop (crashes,
 // SIGUSR1, SIGALRM, SIGXCPU, the real-time signals...): they give the terminal back with
-// async-signal-safe calls and then let the signal end the process.
+// async-signal-safe calls, wait a bounded while for it to be sent, and then let the signal
+// end the process.
 // The flag signals stay blocked except while the host sleeps in ppoll, so one never
 // arrives unseen between a look at the flags and the sleep.
 #pragma once

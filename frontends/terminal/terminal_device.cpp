@@ -54,6 +54,7 @@ bool TerminalDevice::open(std::string& error) {
 TerminalDevice::~TerminalDevice() {
   if (fd_ >= 0) {
     restoreModes();
+    (void)waitUntilSent();
     ::close(fd_);
   }
 }
@@ -164,25 +165,15 @@ size_t TerminalDevice::queuedOutput() const {
   return static_cast<size_t>(queued);
 }
 
-unsigned TerminalDevice::outputBitsPerSecond() const {
-  termios modes{};
-  if (::tcgetattr(fd_, &modes) != 0) {
-    return 0;
+unsigned TerminalDevice::outputBitsPerSecond() const { return terminal::outputBitsPerSecond(fd_); }
+
+DrainOutcome TerminalDevice::waitUntilSent() const {
+  // From the background what is queued may be the shell's, and a terminal that hung up
+  // has thrown its queue away.
+  if (lost_ || standing() != Standing::Foreground) {
+    return DrainOutcome::Gone;
   }
-  struct Speed {
-    speed_t code;
-    unsigned bits;
-  };
-  static constexpr Speed Speeds[] = {{B300, 300},       {B1200, 1200},     {B2400, 2400},     {B4800, 4800},
-                                     {B9600, 9600},     {B19200, 19200},   {B38400, 38400},   {B57600, 57600},
-                                     {B115200, 115200}, {B230400, 230400}, {B460800, 460800}, {B921600, 921600}};
-  const speed_t code = ::cfgetospeed(&modes);
-  for (const Speed& speed : Speeds) {
-    if (speed.code == code) {
-      return speed.bits;
-    }
-  }
-  return 0;
+  return terminal::waitUntilSent(fd_);
 }
 
 bool TerminalDevice::discardQueuedOutput() const { return !lost_ && ::tcflush(fd_, TCOFLUSH) == 0; }

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "frontends/terminal/frame_presenter.h"
+#include "frontends/terminal/output_drain.h"
 
 namespace terminal {
 
@@ -19,6 +20,8 @@ class TerminalDevice {
   // Opens /dev/tty, not blocking on writes (a slow terminal must not hold the show up);
   // on failure returns false and says why in `error`.
   bool open(std::string& error);
+  // Gives the modes back and lets the terminal send what it still holds (waitUntilSent),
+  // the last thing the program writes there, before it lets go of it.
   ~TerminalDevice();
   TerminalDevice() = default;
   TerminalDevice(const TerminalDevice&) = delete;
@@ -61,6 +64,9 @@ class TerminalDevice {
   // 0 where it names none. Only a device that counts its queue carries bytes at that speed:
   // a pseudo-terminal keeps whatever speed it was given.
   unsigned outputBitsPerSecond() const;
+  // Waits, bounded (output_drain.h), until what was written is sent; not in the background
+  // (Gone), nor once the terminal is lost.
+  DrainOutcome waitUntilSent() const;
   // Throws away what was written and not yet sent (tcflush TCOFLUSH, termios(3)): on a
   // pseudo-terminal what the other side has not yet taken into its line discipline's read
   // buffer, on a serial line the driver's queue. False when the device refused.

@@ -648,7 +648,7 @@ int main(int argc, char** argv) {
       sizes += (sizes.empty() ? "" : ", ") + std::to_string(slowExpected[f][stage].bytes);
     }
     std::printf("| %s | %s | %s (%zu in all) | %zu | %.2f |\n", slowForms[f].name, times.c_str(), sizes.c_str(),
-                waitScreenBytes(slowExpected[f]), slowExpected[f].back().givingBackBytes,
+                waitScreenBytes(slowExpected[f]), slowExpected[f].back().givingBack.size(),
                 testing_support::linkFloorSeconds(slowExpected[f], 960));
   }
   std::printf("\n(load average after: %s)\n", testing_support::loadAverage().c_str());

@@ -49,6 +49,9 @@ std::vector<std::string> qemuArguments(const std::filesystem::path& files, const
     // (docs/performance.md), which would hide the guest's queue; QEMU's UART sends byte by
     // byte, and of those this socket held at most about 150 (measured).
     line = " quorbel.line=ttyS1 quorbel.term=" + options.serialLineTerm;
+    if (options.showLeadsTheLine) {
+      line += " quorbel.leader=show";
+    }
     serialLine = {"-chardev", "socket,id=line,path=" + (root / "line").string() + ",server=on,wait=off", "-serial",
                   "chardev:line"};
   }

@@ -26,6 +26,9 @@ struct MachineOptions {
   std::string colour = "auto";  // quorbel's --colour
   // When given, the show runs on ttyS1 with this TERM, and not on the console.
   std::string serialLineTerm;
+  // On ttyS1, the show itself leads the line's session, as a login program does: its exit
+  // hangs the line up. Otherwise a shell leads it, which lets the line go once it is sent.
+  bool showLeadsTheLine = false;
 };
 
 // Pixels as QEMU shows the screen, row by row from the top left.

@@ -3,8 +3,11 @@
 // UART (ttyS1) set to 9,600 baud, read on the host at the line's 960 bytes a second, so
 // that the guest's queue fills as a terminal's line would fill it. The keys are typed
 // ahead on the line. Each wait's picture must stand complete on the terminal the bytes
-// draw, and the show must end; how long it took is printed against the designed schedule
-// and the link's floor (docs/performance.md), never asserted.
+// draw, the show must end, and the terminal must be given back with the last screen on it;
+// how long it took is printed against the designed schedule and the link's floor
+// (docs/performance.md), never asserted. The show runs under a shell that leads the line's
+// session, as a login shell would, or leads it itself, as a login program would: its exit
+// then hangs the line up, which throws away what it still holds.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -13,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -50,12 +54,17 @@ constexpr const char* Keys = " \x1b  ";  // the title, the text page, the logo, 
 constexpr const char* DeviceAttributes = "\x1b[?62c";
 constexpr std::array<const char*, 4> WaitNames{"title", "text page", "logo", "information"};
 
+// Who leads the line's session: a shell above the show, as a login shell is, or the show
+// itself, as a line's login program is.
+enum class LineLeader : uint8_t { Shell, Show };
+
 struct SerialCase {
   const char* name;
   const char* term;
   const char* colour;
   TerminalCapabilities capabilities;  // what the colour form gives on that TERM
   bool queried;                       // whether the program asks this terminal what it can do
+  LineLeader leader;
 };
 
 TerminalCapabilities linuxConsole() {
@@ -79,6 +88,7 @@ TEST_P(ShowOnASerialLine, EveryPictureAKeyAnswersStandsCompleteAt9600Baud) {
   MachineOptions options;
   options.colour = form.colour;
   options.serialLineTerm = form.term;
+  options.showLeadsTheLine = form.leader == LineLeader::Show;
   Machine machine(MachineFiles, options);
   const int line = machine.serialLine();
   ASSERT_GE(line, 0) << "no serial line\n" << machine.log();
@@ -119,8 +129,9 @@ TEST_P(ShowOnASerialLine, EveryPictureAKeyAnswersStandsCompleteAt9600Baud) {
     } else {
       owed = 0;
     }
-    // The init reports the exit once the guest's queue has drained; then only what the
-    // socket holds is still to come.
+    // The init reports the exit once the guest's queue has drained (or was thrown away by
+    // the hang-up of a show that leads the line); then only what the socket holds is still
+    // to come.
     if (!exitCode && tick % 10 == 0) {
       exitCode = machine.waitForExitCode(0s);
     }
@@ -137,6 +148,18 @@ TEST_P(ShowOnASerialLine, EveryPictureAKeyAnswersStandsCompleteAt9600Baud) {
   for (size_t stage = 0; stage < seen.size(); ++stage) {
     EXPECT_TRUE(seen[stage]) << "the " << WaitNames[stage] << " never stood complete";
   }
+  // The last screen and what gives the terminal back came whole: the terminal shows what
+  // it would once both are drawn, its cursor shown where the show left it, its palette back.
+  testing_terminal::ScreenModel givenBack = expected.back().screen;
+  givenBack.feed(expected.back().givingBack);
+  EXPECT_FALSE(screen.pending()) << "the last bytes end inside a sequence or a character";
+  EXPECT_TRUE(testing_terminal::sameScreen(screen, givenBack))
+      << "the last screen is not given back whole: " << testing_terminal::firstDifference(screen, givenBack) << "; "
+      << received << " bytes came";
+  EXPECT_TRUE(screen.cursorVisible()) << "the cursor was not given back";
+  EXPECT_FALSE(screen.paletteChanged()) << "the palette was not given back";
+  EXPECT_EQ(screen.cursorColumn(), givenBack.cursorColumn());
+  EXPECT_EQ(screen.cursorRow(), givenBack.cursorRow());
 
   const std::optional<long> written = machine.waitForNumber("bytes", 10s);
   const double wall = std::chrono::duration<double>(lastByte - *firstByte).count();
@@ -149,10 +172,15 @@ TEST_P(ShowOnASerialLine, EveryPictureAKeyAnswersStandsCompleteAt9600Baud) {
                loadBefore.c_str(), testing_support::loadAverage().c_str());
 }
 
+const TerminalCapabilities Osc4Palette{ColourDepth::Indexed256, PaletteControl::Osc4, true};
+const TerminalCapabilities TrueColour{ColourDepth::TrueColour, PaletteControl::None, true};
 const SerialCase Cases[] = {
-    {"Palette", "xterm-256color", "palette", {ColourDepth::Indexed256, PaletteControl::Osc4, true}, true},
-    {"TrueColour", "xterm-256color", "24bit", {ColourDepth::TrueColour, PaletteControl::None, true}, true},
-    {"LinuxConsole", "linux", "auto", linuxConsole(), false},
+    {"Palette", "xterm-256color", "palette", Osc4Palette, true, LineLeader::Shell},
+    {"TrueColour", "xterm-256color", "24bit", TrueColour, true, LineLeader::Shell},
+    {"LinuxConsole", "linux", "auto", linuxConsole(), false, LineLeader::Shell},
+    // The give-back redraws every cell in colours of its own before the palette goes back:
+    // the longest way out, still queued when the show ends.
+    {"PaletteLeadingTheLine", "xterm-256color", "palette", Osc4Palette, true, LineLeader::Show},
 };
 INSTANTIATE_TEST_SUITE_P(SerialLines, ShowOnASerialLine, testing::ValuesIn(Cases),
                          [](const testing::TestParamInfo<SerialCase>& param) { return param.param.name; });

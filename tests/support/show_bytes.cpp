@@ -108,7 +108,7 @@ std::vector<ScreenOnTheWay> screensAtTheWaits(const terminal::TerminalCapabiliti
     const uint64_t cellsSince = frame.cells != previous.cells ? pc.clock().nowMicros() : cellsChangedAt;
     screens.push_back(
         {testing_terminal::ScreenModel(platform::TextColumns, platform::TextRows, capabilities.erasesInBackground),
-         pc.clock().nowMicros(), changedAt, cellsSince, out.size(), givingBack.size()});
+         pc.clock().nowMicros(), changedAt, cellsSince, out.size(), givingBack});
     screens.back().screen.feed(out);
   };
   show.host().observeWaits([&keep](platform::EmulatedPc& pc, size_t) { keep(pc, false); });
@@ -124,7 +124,7 @@ double linkFloorSeconds(const std::vector<ScreenOnTheWay>& screens, double bytes
     return schedule;
   }
   double floor = schedule;
-  size_t fromHere = screens.back().givingBackBytes;
+  size_t fromHere = screens.back().givingBack.size();
   for (size_t stage = screens.size() - 1; stage-- > 0;) {
     fromHere += screens[stage].bytes;
     floor = std::max(

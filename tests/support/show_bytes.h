@@ -37,7 +37,7 @@ struct ScreenOnTheWay {
   uint64_t settledMicros;  // since when the screen has looked so
   uint64_t cellsMicros;    // since when its characters and attributes have stood
   size_t bytes;            // what draws it on a blank terminal
-  size_t givingBackBytes;  // at the end: what then gives the terminal back
+  std::string givingBack;  // at the end: what then gives the terminal back
 };
 std::vector<ScreenOnTheWay> screensAtTheWaits(const terminal::TerminalCapabilities& capabilities,
                                               const std::string& text);
