@@ -54,15 +54,15 @@ class TerminalDescriptor final : public DrainingDevice {
   explicit TerminalDescriptor(int fd) : fd_(fd) {}
 
   std::optional<OutputQueue> look() override {
-    int queued = 0;
-    if (::ioctl(fd_, TIOCOUTQ, &queued) != 0 || queued < 0) {
-      return std::nullopt;  // hung up (EIO), or a device that cannot tell
+    const std::optional<size_t> queued = queuedBytes(fd_);
+    if (!queued) {
+      return std::nullopt;
     }
     // A serial port tells whether its transmitter is through (uart_get_lsr_info in the
     // kernel's drivers/tty/serial/serial_core.c); any other device says nothing of one.
     unsigned int lineStatus = 0;
     const bool transmitting = ::ioctl(fd_, TIOCSERGETLSR, &lineStatus) == 0 && (lineStatus & TIOCSER_TEMT) == 0;
-    return OutputQueue{static_cast<size_t>(queued), transmitting};
+    return OutputQueue{*queued, transmitting};
   }
 
   Clock::time_point now() override { return Clock::now(); }
@@ -111,6 +111,14 @@ DrainOutcome waitUntilSent(DrainingDevice& device, unsigned bitsPerSecond) {
 DrainOutcome waitUntilSent(int fd) {
   TerminalDescriptor device(fd);
   return waitUntilSent(device, outputBitsPerSecond(fd));
+}
+
+std::optional<size_t> queuedBytes(int fd) {
+  int queued = 0;
+  if (::ioctl(fd, TIOCOUTQ, &queued) != 0 || queued < 0) {
+    return std::nullopt;
+  }
+  return static_cast<size_t>(queued);
 }
 
 unsigned outputBitsPerSecond(int fd) {

@@ -65,6 +65,10 @@ DrainOutcome waitUntilSent(DrainingDevice& device, unsigned bitsPerSecond);
 // device tells (TIOCSERGETLSR: a serial port's), at its output speed.
 DrainOutcome waitUntilSent(int fd);
 
+// What the terminal open as `fd` holds queued for its line (TIOCOUTQ, tty_ioctl(4)); nullopt
+// where the device cannot tell, or no longer answers (hung up: EIO).
+std::optional<size_t> queuedBytes(int fd);
+
 // The output speed termios sets for `fd` (cfgetospeed, termios(3)) in bits a second; 0
 // where it names none.
 unsigned outputBitsPerSecond(int fd);

@@ -157,13 +157,7 @@ size_t TerminalDevice::writeAvailable(std::string_view bytes) {
   return taken;
 }
 
-size_t TerminalDevice::queuedOutput() const {
-  int queued = 0;
-  if (::ioctl(fd_, TIOCOUTQ, &queued) != 0 || queued < 0) {
-    return 0;
-  }
-  return static_cast<size_t>(queued);
-}
+size_t TerminalDevice::queuedOutput() const { return queuedBytes(fd_).value_or(0); }
 
 unsigned TerminalDevice::outputBitsPerSecond() const { return terminal::outputBitsPerSecond(fd_); }
 
