@@ -7,6 +7,8 @@ import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 
+import { waitForExpression } from './wait_for_expression.mjs';
+
 export const ChromiumPath = process.env.QUORBEL_CHROMIUM ?? 'chromium';
 
 export class Chromium {
@@ -180,16 +182,7 @@ export class Page {
   }
 
   // Polls `expression` until it is truthy; a bounded wait, never a fixed sleep.
-  async waitFor(expression, { timeoutMs = 60000, what = expression } = {}) {
-    const deadline = Date.now() + timeoutMs;
-    for (;;) {
-      const value = await this.evaluate(expression);
-      if (value) return value;
-      if (this.errors.length > 0) throw new Error(`page error while waiting for ${what}: ${this.errors.join('\n')}`);
-      if (Date.now() > deadline) throw new Error(`timed out after ${timeoutMs} ms waiting for ${what}`);
-      await new Promise((resolve) => setTimeout(resolve, 50));
-    }
-  }
+  waitFor(expression, options) { return waitForExpression(this, expression, options); }
 
   // A real key press through the browser's input pipeline: keydown (with its character) and keyup.
   async press(key, { code = undefined, modifiers = 0 } = {}) {

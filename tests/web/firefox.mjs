@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Drives Debian's firefox-esr, headless, over WebDriver BiDi (the W3C protocol Firefox serves
 // on a WebSocket: https://w3c.github.io/webdriver-bidi/), with the same calls on its pages as
-// chromium.mjs has (evaluate, waitFor, press), so page_driver.mjs serves both browsers.
+// chromium.mjs has (evaluate, waitFor, press, chooseFile), so page_driver.mjs serves both
+// browsers.
 import { spawn } from 'node:child_process';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 
 import WebSocket from 'ws';
+
+import { waitForExpression } from './wait_for_expression.mjs';
 
 export const FirefoxPath = process.env.QUORBEL_FIREFOX ?? 'firefox-esr';
 
@@ -196,16 +199,7 @@ export class Page {
   }
 
   // Polls `expression` until it is truthy; a bounded wait, never a fixed sleep.
-  async waitFor(expression, { timeoutMs = 60000, what = expression } = {}) {
-    const deadline = Date.now() + timeoutMs;
-    for (;;) {
-      const value = await this.evaluate(expression);
-      if (value) return value;
-      if (this.errors.length > 0) throw new Error(`page error while waiting for ${what}: ${this.errors.join('\n')}`);
-      if (Date.now() > deadline) throw new Error(`timed out after ${timeoutMs} ms waiting for ${what}`);
-      await new Promise((resolve) => setTimeout(resolve, 50));
-    }
-  }
+  waitFor(expression, options) { return waitForExpression(this, expression, options); }
 
   // A real key press through the browser's input: the modifiers held down, the key pressed
   // and let go, the modifiers let go.
