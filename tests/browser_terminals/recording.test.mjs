@@ -5,48 +5,29 @@
 // Needs QUORBEL_PROGRAM (quorbel) and QUORBEL_RENDER (quorbel-render); scripts/suites/browser-terminals sets both.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { readFileSync } from 'node:fs';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
-import { Chromium } from '../web/chromium.mjs';
 import { castEvents, openPlayer } from './player.mjs';
-import { keyWaitPictures, uniformCells } from './pictures.mjs';
+import { uniformCells } from './pictures.mjs';
+import { program, renderer, sampleFolder, useShowFixture } from './show_fixture.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const repository = path.resolve(here, '../..');
-const program = process.env.QUORBEL_PROGRAM;
-const renderer = process.env.QUORBEL_RENDER;
-
-let work;
-let browser;
-let pictures;
-
-before(async () => {
-  assert.ok(program && renderer, 'QUORBEL_PROGRAM and QUORBEL_RENDER must be set (scripts/suites/browser-terminals)');
-  work = mkdtempSync(path.join(tmpdir(), 'quorbel-recording-test-'));
-  pictures = keyWaitPictures(renderer, path.join(repository, 'assets', 'sample'), work);
-  browser = await Chromium.launch();
-});
-
-after(async () => {
-  await browser?.close();
-  if (work) rmSync(work, { recursive: true, force: true });
-});
+const fixture = useShowFixture('recording');
 
 // Records the whole show, every key typed at once (the show keeps them for its waits: Space
 // for the title, Esc for the pager, Space for the logo and for the information picture).
 function record(name, environment = []) {
-  const cast = path.join(work, `${name}.cast`);
-  const status = path.join(work, `${name}.status`);
+  const cast = path.join(fixture.work, `${name}.cast`);
+  const status = path.join(fixture.work, `${name}.status`);
   const shown = `${program}; echo $? > ${status}`;
   execFileSync('python3', [
-    path.join(here, 'answering_terminal.py'), '--keys', ' \\x1b  ', '--output', path.join(work, `${name}.out`),
+    path.join(here, 'answering_terminal.py'), '--keys', ' \\x1b  ', '--output', path.join(fixture.work, `${name}.out`),
     '--environment', 'TERM=xterm-256color', ...environment.flatMap((setting) => ['--environment', setting]),
     '--', 'asciinema', 'rec', '--quiet', '--overwrite', '--command', shown, cast,
-  ], { cwd: path.join(repository, 'assets', 'sample'), env: { ...process.env, COLORTERM: '' }, stdio: ['ignore', 'ignore', 'inherit'] });
+  ], { cwd: sampleFolder, env: { ...process.env, COLORTERM: '' }, stdio: ['ignore', 'ignore', 'inherit'] });
   assert.equal(readFileSync(status, 'utf8').trim(), '0', 'the show ended with exit code 0');
   return readFileSync(cast, 'utf8');
 }
@@ -69,20 +50,20 @@ test('a recording replays the show in its own colours, without the recording ter
 // time of the first frame of each and how many levels the title's brightest cell went
 // through on its way there.
 async function assertPlaysTheShow(cast) {
-  const player = await openPlayer(browser, cast, work);
+  const player = await openPlayer(fixture.browser, cast, fixture.work);
   const frames = await player.frames();
   await player.close();
   let at = 0;
   const waits = {};
   for (const name of ['title', 'viewer', 'logo', 'info']) {
-    const cells = uniformCells(pictures[name]);
+    const cells = uniformCells(fixture.pictures[name]);
     const found = frames.findIndex((frame, index) => index >= at && cells.every(({ cell, rgb }) => frame.cells[cell] === rgb));
     const best = Math.max(...frames.slice(at).map((frame) => cells.filter(({ cell, rgb }) => frame.cells[cell] === rgb).length));
     assert.ok(found >= 0, `the ${name} picture is shown in the renderer's colours (at best ${best} of ${cells.length} cells)`);
     waits[name] = frames[found].time;
     at = found;
   }
-  const titleCells = uniformCells(pictures.title);
+  const titleCells = uniformCells(fixture.pictures.title);
   const brightest = titleCells.reduce((best, next) => (brightness(next.rgb) > brightness(best.rgb) ? next : best));
   waits.levels = new Set(frames.filter((frame) => frame.time <= waits.title).map((frame) => frame.cells[brightest.cell])).size;
   return waits;
@@ -95,8 +76,8 @@ function brightness(rgb) {
 
 test('quorbel-render --asciicast writes the show that the player replays, on the virtual clock', async () => {
   const render = (keys) => {
-    const cast = path.join(work, `rendered-${keys.length}.cast`);
-    execFileSync(renderer, ['--data-dir', path.join(repository, 'assets', 'sample'), '--asciicast', cast, ...(keys ? ['--keys', keys] : [])]);
+    const cast = path.join(fixture.work, `rendered-${keys.length}.cast`);
+    execFileSync(renderer, ['--data-dir', sampleFolder, '--asciicast', cast, ...(keys ? ['--keys', keys] : [])]);
     return readFileSync(cast, 'utf8');
   };
   const cast = render('');

@@ -5,43 +5,21 @@
 // the terminal left with the last picture standing and its own palette.
 // Needs QUORBEL_PROGRAM (quorbel) and QUORBEL_RENDER (quorbel-render); scripts/suites/browser-terminals sets both.
 import assert from 'node:assert/strict';
-import { mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import path from 'node:path';
-import { after, before, describe, test } from 'node:test';
-import { fileURLToPath } from 'node:url';
+import { describe, test } from 'node:test';
 
-import { Chromium } from '../web/chromium.mjs';
-import { keyWaitPictures, uniformCells } from './pictures.mjs';
+import { uniformCells } from './pictures.mjs';
+import { program, sampleFolder, useShowFixture } from './show_fixture.mjs';
 import { openXterm } from './xterm_bridge.mjs';
 
-const repository = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
-const program = process.env.QUORBEL_PROGRAM;
-const renderer = process.env.QUORBEL_RENDER;
 const WaitLimitMs = 90000;
-
-let work;
-let browser;
-let pictures;
-
-before(async () => {
-  assert.ok(program && renderer, 'QUORBEL_PROGRAM and QUORBEL_RENDER must be set (scripts/suites/browser-terminals)');
-  work = mkdtempSync(path.join(tmpdir(), 'quorbel-xtermjs-test-'));
-  pictures = keyWaitPictures(renderer, path.join(repository, 'assets', 'sample'), work);
-  browser = await Chromium.launch();
-});
-
-after(async () => {
-  await browser?.close();
-  if (work) rmSync(work, { recursive: true, force: true });
-});
+const fixture = useShowFixture('xtermjs');
 
 const matching = (cells, wanted) => wanted.filter(({ cell, rgb }) => cells[cell] === rgb).length;
 
 // Polls the screen until every cell that the renderer draws in one colour shows it, a
 // bounded wait; `seen` is given each screen on the way.
 async function reach(terminal, name, seen = () => {}) {
-  const wanted = uniformCells(pictures[name]);
+  const wanted = uniformCells(fixture.pictures[name]);
   const deadline = Date.now() + WaitLimitMs;
   let best = 0;
   for (;;) {
@@ -64,11 +42,11 @@ function brightness(rgb) {
 describe('the show in xterm.js through a real pty', () => {
   for (const rendererName of ['dom', 'webgl']) {
     test(`with the ${rendererName} renderer`, async () => {
-      const terminal = await openXterm(browser, { renderer: rendererName, program, directory: path.join(repository, 'assets', 'sample'), work });
+      const terminal = await openXterm(fixture.browser, { renderer: rendererName, program, directory: sampleFolder, work: fixture.work });
       try {
         // The title's fade-in, as the screenshots on the way catch it: its brightest cell
         // passes through many levels (the show's 50 steps; screenshots see a share of them).
-        const titleCells = uniformCells(pictures.title);
+        const titleCells = uniformCells(fixture.pictures.title);
         const brightest = titleCells.reduce((best, next) => (brightness(next.rgb) > brightness(best.rgb) ? next : best));
         const levels = new Set();
         await reach(terminal, 'title', (cells) => levels.add(cells[brightest.cell]));
@@ -84,7 +62,7 @@ describe('the show in xterm.js through a real pty', () => {
         // The last picture stays as it was, on black, under the terminal's own cursor, and
         // the palette is xterm.js's own again. The program's last output may reach the page
         // after its exit is known: a bounded poll waits for it.
-        const wanted = uniformCells(pictures.info);
+        const wanted = uniformCells(fixture.pictures.info);
         const deadline = Date.now() + 10000;
         for (;;) {
           const cursor = await terminal.page.evaluate('terminal.buffer.active.cursorY * 80 + terminal.buffer.active.cursorX');
